@@ -1,0 +1,1 @@
+#include "support/centre_builder.h"
