@@ -1,0 +1,35 @@
+// demo_centre <dossier>: builds the bundled demo centre into that folder (drive folders, the
+// workstation folder `basic` of workstation 1, one target and its data folders). Running it again
+// rewrites the same files; it creates folders and files only inside the folder and deletes
+// nothing.
+#include "platform/text/windows1252.h"
+#include "support/centre_builder.h"
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+using pyl::operator""_w;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage : demo_centre <dossier>\n";
+        return 2;
+    }
+    try {
+        auto dossier = std::filesystem::absolute(argv[1]);
+        pyl::test::Centre centre(dossier);
+        centre.poste("1");
+        centre.cible({.lieu = "D",
+                      .site = "DEM",
+                      .extension = "CMP",
+                      .intitule = "Centre de démonstration"_w,
+                      .type = "H"});
+        centre.ecrire();
+        std::cout << "Centre de démonstration écrit dans " << dossier.string() << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "demo_centre : " << pyl::versUtf8(e.what()) << "\n";
+        return 1;
+    }
+    return 0;
+}
