@@ -38,13 +38,18 @@ void RecordingPrinter::setPrintableArea(int width, int height) {
     height_ = height;
 }
 
-void RecordingPrinter::failNext(int numero, int times) {
+void RecordingPrinter::failNext(int numero, int times, int after) {
     failNumero_ = numero;
     failTimes_ = times;
+    failAfter_ = after;
 }
 
 void RecordingPrinter::check() {
     if (failTimes_ <= 0) return;
+    if (failAfter_ > 0) {
+        --failAfter_;
+        return;
+    }
     --failTimes_;
     throw PrinterError(failNumero_);
 }

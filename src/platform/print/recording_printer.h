@@ -68,8 +68,9 @@ class RecordingPrinter : public Printer {
 
     // Portrait width and height of the printable area, in twips.
     void setPrintableArea(int width, int height);
-    // The next `times` operations throw PrinterError(numero), as a device fault would.
-    void failNext(int numero, int times = 1);
+    // After `after` operations that go through, the next `times` throw PrinterError(numero), as
+    // a device fault would.
+    void failNext(int numero, int times = 1, int after = 0);
     void answerPrintDialog(bool print) { dialogAnswer_ = print; }
     int printDialogsShown() const { return dialogsShown_; }
 
@@ -111,6 +112,7 @@ class RecordingPrinter : public Printer {
     int height_ = 16838;
     int failNumero_ = 0;
     int failTimes_ = 0;
+    int failAfter_ = 0;
     bool dialogAnswer_ = true;
     int dialogsShown_ = 0;
     std::optional<PrintedDocument> inProgress_;
