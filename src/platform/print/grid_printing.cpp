@@ -8,7 +8,7 @@ namespace pyl {
 namespace {
 
 struct Reglages {
-    FontSpec police;
+    PrinterFont police;
     Orientation orientation;
     Colour couleur;
     int epaisseur;

@@ -47,13 +47,13 @@ class PrinterError : public std::runtime_error {
     std::string texte_;
 };
 
-struct FontSpec {
+struct PrinterFont {
     std::string name;
     double size = 10;
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const PrinterFont&) const = default;
 };
 
 // The state and line behaviour are kept here; a device implements the protected primitives.
@@ -77,7 +77,7 @@ class Printer {
     bool fontItalic() const { return font_.italic; }
     void setFontUnderline(bool on);
     bool fontUnderline() const { return font_.underline; }
-    const FontSpec& font() const { return font_; }
+    const PrinterFont& font() const { return font_; }
 
     void setOrientation(Orientation o);
     Orientation orientation() const { return orientation_; }
@@ -142,11 +142,14 @@ class Printer {
     // The device's own spelling of a font, or its substitute for a name it lacks.
     virtual std::string resolveFont(std::string_view name) const = 0;
     virtual double obtainableSize(const std::string& fontName, double asked) const = 0;
-    virtual int lineWidth(std::string_view line, const FontSpec& font) const = 0;
-    virtual int lineHeight(const FontSpec& font) const = 0;
+    virtual int lineWidth(std::string_view line, const PrinterFont& font) const = 0;
+    virtual int lineHeight(const PrinterFont& font) const = 0;
     virtual int printableWidth(Orientation o) const = 0;
     virtual int printableHeight(Orientation o) const = 0;
 
+    // Drawing primitives read the current font, fore colour and draw width through the getters.
+    // beginPage comes before the first drawing of every page, the first one right after
+    // beginDocument; the page takes the orientation() in effect then.
     virtual void beginDocument() = 0;
     virtual void beginPage() = 0;
     virtual void drawText(int x, int y, std::string_view text) = 0;
@@ -162,7 +165,7 @@ class Printer {
     void beforeDrawing();
     void printText(std::string_view text, bool keepLine);
 
-    FontSpec font_;
+    PrinterFont font_;
     double sizeAsked_ = 10;
     Orientation orientation_ = Orientation::Portrait;
     int printQuality_ = 0;

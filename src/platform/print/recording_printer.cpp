@@ -77,13 +77,13 @@ double RecordingPrinter::obtainableSize(const std::string& fontName, double aske
     return meilleure;
 }
 
-int RecordingPrinter::lineWidth(std::string_view line, const FontSpec& font) const {
+int RecordingPrinter::lineWidth(std::string_view line, const PrinterFont& font) const {
     const auto* f = face(font.name);
     double parOctet = (f && f->fixedPitch ? 12.0 : 10.0) * font.size;
     return int(std::lround(double(line.size()) * parOctet));
 }
 
-int RecordingPrinter::lineHeight(const FontSpec& font) const {
+int RecordingPrinter::lineHeight(const PrinterFont& font) const {
     return int(std::lround(font.size * 20.0));
 }
 

@@ -37,7 +37,7 @@ struct Drawing {
     int x1 = 0, y1 = 0;     // text and picture: the position
     int x2 = 0, y2 = 0;     // picture: the width and height asked, unless natural size
     std::string text;       // the text, or the picture's path
-    FontSpec font;          // text only
+    PrinterFont font;       // text only
     Colour colour = kBlack; // text, line or outline colour
     std::optional<Colour> fill;
     int drawWidth = 1;
@@ -87,8 +87,8 @@ class RecordingPrinter : public Printer {
     void check() override;
     std::string resolveFont(std::string_view name) const override;
     double obtainableSize(const std::string& fontName, double asked) const override;
-    int lineWidth(std::string_view line, const FontSpec& font) const override;
-    int lineHeight(const FontSpec& font) const override;
+    int lineWidth(std::string_view line, const PrinterFont& font) const override;
+    int lineHeight(const PrinterFont& font) const override;
     int printableWidth(Orientation o) const override;
     int printableHeight(Orientation o) const override;
     void beginDocument() override;

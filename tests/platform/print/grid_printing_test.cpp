@@ -146,7 +146,7 @@ TEST_F(ImpressionGrille, itIsADocumentOfItsOwnAndGivesThePrinterItsSettingsBack)
     EXPECT_EQ(imprimante.documents()[0].name, "avant");
     EXPECT_EQ(imprimante.documents()[1].name, "Etat nominatif  1");
     EXPECT_EQ(imprimante.documents()[1].pages[0].orientation, Orientation::Portrait);
-    EXPECT_EQ(imprimante.font(), (FontSpec{"Courier New", 7.5, true, false, false}));
+    EXPECT_EQ(imprimante.font(), (PrinterFont{"Courier New", 7.5, true, false, false}));
     EXPECT_EQ(imprimante.orientation(), Orientation::Landscape);
     EXPECT_EQ(imprimante.documentName(), "avant");
     EXPECT_FALSE(imprimante.documentInProgress());
