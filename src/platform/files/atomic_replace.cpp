@@ -1,0 +1,122 @@
+#include "platform/files/atomic_replace.h"
+
+#include "platform/files/file_error.h"
+#include "platform/files/windows_path.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pyl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+mode_t modeNouveauFichier() {
+    mode_t masque = ::umask(0);
+    ::umask(masque);
+    return 0666 & ~masque;
+}
+
+void synchroniserDossier(const fs::path& dossier) {
+    // The rename is done; a folder that cannot be flushed (some file systems) changes nothing.
+    int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+AtomicWriter::AtomicWriter(fs::path cible, std::string chemin)
+    : cible_(std::move(cible)), chemin_(std::move(chemin)) {
+    std::string modele =
+        (cible_.parent_path() / ("~" + cible_.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkostemp(modele.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        int err = errno;
+        throw err == ENOENT ? FileError(ErreurCheminAbsent, chemin_) : erreurSysteme(err, chemin_);
+    }
+    temporaire_ = modele;
+    struct stat ancien {};
+    mode_t mode =
+        ::stat(cible_.c_str(), &ancien) == 0 ? (ancien.st_mode & 07777) : modeNouveauFichier();
+    ::fchmod(fd_, mode);
+}
+
+AtomicWriter::AtomicWriter(AtomicWriter&& autre) noexcept
+    : cible_(std::move(autre.cible_)), temporaire_(std::move(autre.temporaire_)),
+      chemin_(std::move(autre.chemin_)), fd_(autre.fd_) {
+    autre.fd_ = -1;
+    autre.temporaire_.clear();
+}
+
+AtomicWriter::~AtomicWriter() {
+    abandonner();
+}
+
+void AtomicWriter::abandonner() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporaire_.empty()) ::unlink(temporaire_.c_str());
+    temporaire_.clear();
+}
+
+void AtomicWriter::ecrire(std::string_view octets) {
+    if (fd_ < 0) throw FileError(ErreurNomIncorrect, chemin_, "remplacement clos");
+    while (!octets.empty()) {
+        ssize_t n = ::write(fd_, octets.data(), octets.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int err = n < 0 ? errno : ENOSPC;
+            abandonner();
+            throw erreurSysteme(err, chemin_);
+        }
+        octets.remove_prefix(std::size_t(n));
+    }
+}
+
+void AtomicWriter::renommer() {
+    if (fd_ < 0) throw FileError(ErreurNomIncorrect, chemin_, "remplacement clos");
+    if (::fsync(fd_) != 0 || ::rename(temporaire_.c_str(), cible_.c_str()) != 0) {
+        int err = errno;
+        abandonner();
+        throw erreurSysteme(err, chemin_);
+    }
+    temporaire_.clear();
+    synchroniserDossier(cible_.parent_path());
+}
+
+void AtomicWriter::valider() {
+    renommer();
+    ::close(fd_);
+    fd_ = -1;
+}
+
+int AtomicWriter::validerEtGarder() {
+    renommer();
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+AtomicWriter remplacement(std::string_view chemin) {
+    return AtomicWriter(cheminsCourants().pourCreation(chemin), std::string(chemin));
+}
+
+void remplacerFichier(std::string_view chemin, std::string_view contenu) {
+    auto w = remplacement(chemin);
+    w.ecrire(contenu);
+    w.valider();
+}
+
+void remplacerFichierHote(const fs::path& cible, std::string_view contenu) {
+    AtomicWriter w(cible, cible.string());
+    w.ecrire(contenu);
+    w.valider();
+}
+
+} // namespace pyl

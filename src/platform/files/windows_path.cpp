@@ -1,0 +1,175 @@
+#include "platform/files/windows_path.h"
+
+#include "platform/files/file_error.h"
+#include "platform/text/windows1252.h"
+
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace pyl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool estSeparateur(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool estUtf8Valide(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        if (cp1252::decodeUtf8(s, i) == 0xFFFFFFFF) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> decouper(std::string_view reste) {
+    std::vector<std::string> composants;
+    std::string courant;
+    auto pousser = [&] {
+        if (courant == "..") {
+            if (!composants.empty()) composants.pop_back();
+        } else if (!courant.empty() && courant != ".") {
+            composants.push_back(courant);
+        }
+        courant.clear();
+    };
+    for (char c : reste) {
+        if (estSeparateur(c))
+            pousser();
+        else
+            courant += c;
+    }
+    pousser();
+    return composants;
+}
+
+std::string clePartage(std::string_view serveur, std::string_view partage) {
+    return majuscules("\\\\" + std::string(serveur) + "\\" + std::string(partage));
+}
+
+// The host name of `composant` in `dossier`, or nothing when the folder holds no such name.
+std::optional<std::string> chercher(const fs::path& dossier, const std::string& composant,
+                                    std::string_view chemin) {
+    std::error_code ec;
+    std::string exact = nomHote(composant);
+    if (fs::symlink_status(dossier / exact, ec).type() != fs::file_type::not_found && !ec)
+        return exact;
+
+    std::string cle = majuscules(composant);
+    std::vector<std::string> trouves;
+    for (fs::directory_iterator it(dossier, ec), fin; !ec && it != fin; it.increment(ec)) {
+        std::string nom = it->path().filename().string();
+        if (majuscules(nomDepuisHote(nom)) == cle) trouves.push_back(nom);
+    }
+    if (trouves.empty()) return std::nullopt;
+    if (trouves.size() > 1)
+        throw FileError(ErreurNomIncorrect, std::string(chemin),
+                        "noms ambigus : " + trouves[0] + ", " + trouves[1]);
+    return trouves.front();
+}
+
+} // namespace
+
+std::string nomHote(std::string_view nom) {
+    return versUtf8(nom);
+}
+
+std::string nomDepuisHote(std::string_view nom) {
+    return estUtf8Valide(nom) ? depuisUtf8(nom) : std::string(nom);
+}
+
+void PathMap::definirLecteur(char lettre, fs::path dossier) {
+    lecteurs_[majuscule(lettre)] = std::move(dossier);
+}
+
+void PathMap::definirPartage(std::string_view partage, fs::path dossier) {
+    auto parties = decouper(partage);
+    if (parties.size() != 2)
+        throw FileError(ErreurNomIncorrect, std::string(partage), "partage \\\\serveur\\nom");
+    partages_[clePartage(parties[0], parties[1])] = std::move(dossier);
+}
+
+void PathMap::definirDossierRelatif(fs::path dossier) {
+    dossierRelatif_ = std::move(dossier);
+}
+
+PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
+    if (chemin.empty()) throw FileError(ErreurNomIncorrect, std::string(chemin), "chemin vide");
+
+    fs::path racine;
+    std::vector<std::string> composants;
+    if (chemin.size() >= 2 && estSeparateur(chemin[0]) && estSeparateur(chemin[1])) {
+        composants = decouper(chemin.substr(2));
+        if (composants.size() < 2)
+            throw FileError(ErreurNomIncorrect, std::string(chemin), "partage incomplet");
+        auto it = partages_.find(clePartage(composants[0], composants[1]));
+        if (it == partages_.end())
+            throw FileError(ErreurCheminAbsent, std::string(chemin),
+                            "partage absent des réglages"_w.str());
+        racine = it->second;
+        composants.erase(composants.begin(), composants.begin() + 2);
+    } else if (chemin.size() >= 2 && chemin[1] == ':') {
+        char lettre = majuscule(chemin[0]);
+        auto it = lecteurs_.find(lettre);
+        if (lettre < 'A' || lettre > 'Z' || it == lecteurs_.end())
+            throw FileError(ErreurCheminAbsent, std::string(chemin),
+                            "lecteur " + std::string(1, lettre) + ": absent des réglages"_w);
+        racine = it->second;
+        composants = decouper(chemin.substr(2));
+    } else if (estSeparateur(chemin[0])) {
+        racine = "/";
+        composants = decouper(chemin);
+    } else {
+        racine = dossierRelatif_.empty() ? fs::current_path() : dossierRelatif_;
+        composants = decouper(chemin);
+    }
+
+    Resolution r;
+    r.hote = racine;
+    r.composants = composants.size();
+    std::error_code ec;
+    r.racineExiste = fs::is_directory(racine, ec);
+    bool trouve = r.racineExiste;
+    for (const auto& composant : composants) {
+        std::optional<std::string> nom;
+        if (trouve) nom = chercher(r.hote, composant, chemin);
+        trouve = nom.has_value();
+        r.hote /= trouve ? *nom : nomHote(composant);
+        if (trouve) ++r.trouves;
+    }
+    return r;
+}
+
+fs::path PathMap::existant(std::string_view chemin) const {
+    auto r = resoudre(chemin);
+    if (r.complete()) return r.hote;
+    bool dernierSeul = r.racineExiste && r.trouves + 1 == r.composants;
+    throw FileError(dernierSeul ? ErreurFichierAbsent : ErreurCheminAbsent, std::string(chemin));
+}
+
+fs::path PathMap::pourCreation(std::string_view chemin) const {
+    auto r = resoudre(chemin);
+    if (r.composants == 0)
+        throw FileError(ErreurNomIncorrect, std::string(chemin), "pas de nom de fichier");
+    if (!r.racineExiste || r.trouves + 1 < r.composants)
+        throw FileError(ErreurCheminAbsent, std::string(chemin));
+    return r.hote;
+}
+
+namespace {
+PathMap& courants() {
+    static PathMap chemins;
+    return chemins;
+}
+} // namespace
+
+const PathMap& cheminsCourants() {
+    return courants();
+}
+void definirChemins(PathMap chemins) {
+    courants() = std::move(chemins);
+}
+
+} // namespace pyl
