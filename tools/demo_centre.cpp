@@ -1,5 +1,6 @@
 // demo_centre <dossier>: builds the bundled demo centre into that folder (drive folders, the
-// workstation folder `basic` of workstation 1, one target and its data folders). Running it again
+// workstation folder `basic` of workstation 1, one target and its data folders, the installation
+// file pyl.ini with the demo account DEMO / DEMO and access code DEMO). Running it again
 // rewrites the same files; it creates folders and files only inside the folder and deletes
 // nothing.
 #include "platform/text/windows1252.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
                       .extension = "CMP",
                       .intitule = "Centre de démonstration"_w,
                       .type = "H"});
+        centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO", .codeAcces = "DEMO"});
         centre.ecrire();
         std::cout << "Centre de démonstration écrit dans " << dossier.string() << "\n";
     } catch (const std::exception& e) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/files/installation_settings.h"
 #include "platform/text/windows1252.h"
 #include "records/length_prefixed_table.h"
 #include "support/centre_builder.h"
 #include "support/test_support.h"
+
+#include <map>
 
 using namespace pyl;
 namespace fs = std::filesystem;
@@ -54,4 +57,20 @@ TEST(CentreBuilder, withoutPosteBatTheTablesAreWorkstationOnes) {
     EXPECT_TRUE(fs::exists(centre.dossierBasic() / "ZZACCQBT.1"));
     EXPECT_TRUE(fs::is_directory(dossier.chemin() / "D"));
     EXPECT_FALSE(fs::exists(dossier.chemin() / "D" / "VBWPKQBT"));
+}
+
+TEST(CentreBuilder, installationFileIsWhatTheSettingsReaderTakes) {
+    test::DossierTemporaire dossier;
+    test::Centre centre(dossier.chemin());
+    centre.cible({.lieu = "D", .site = "DEM", .type = "H"})
+        .installation({.utilisateur = "Demo", .motDePasse = "secret", .codeAcces = "code"})
+        .ecrire();
+    auto reglages = lireInstallation(centre.fichierInstallation());
+    EXPECT_EQ(reglages.lecteurs, (std::map<char, fs::path>{{'C', dossier.chemin() / "C"},
+                                                           {'D', dossier.chemin() / "D"}}));
+    EXPECT_EQ(reglages.lecteurProgramme, 'C');
+    EXPECT_TRUE(verifierCompte(reglages, "DEMO", "SECRET"));
+    EXPECT_FALSE(verifierCompte(reglages, "DEMO", "autre"));
+    EXPECT_TRUE(verifierCodeAcces(reglages, "CODE"));
+    EXPECT_EQ(test::lireOctets(centre.fichierInstallation()).find("secret"), std::string::npos);
 }

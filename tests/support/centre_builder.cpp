@@ -1,9 +1,10 @@
 #include "support/centre_builder.h"
 
+#include "platform/files/ini_file.h"
+#include "platform/files/installation_settings.h"
 #include "platform/text/windows1252.h"
 #include "records/length_prefixed_table.h"
 
-#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <stdexcept>
@@ -136,15 +137,39 @@ std::filesystem::path Centre::racineDonnees(std::size_t indexCible) const {
     return racineDonnees(cibles_.at(indexCible));
 }
 
+Centre& Centre::installation(DescriptionInstallation installation) {
+    installation_ = std::move(installation);
+    return *this;
+}
+
+std::set<char> Centre::lecteursUtilises() const {
+    std::set<char> lettres(lecteurs_.begin(), lecteurs_.end());
+    lettres.insert(lecteurProgramme_);
+    for (const auto& cible : cibles_)
+        if (auto lieu = lieuDe(cible); !lieu.empty()) lettres.insert(lecteurDuLieu(lieu));
+    return lettres;
+}
+
 void Centre::ecrire() const {
-    std::filesystem::create_directories(dossierLecteur(lecteurProgramme_));
-    for (char lettre : lecteurs_) std::filesystem::create_directories(dossierLecteur(lettre));
+    for (char lettre : lecteursUtilises())
+        std::filesystem::create_directories(dossierLecteur(lettre));
     ecrireBasic();
-    for (const auto& cible : cibles_) {
-        if (lieuDe(cible).empty()) continue;
-        std::filesystem::create_directories(dossierLecteur(lecteurDuLieu(lieuDe(cible))));
-        if (cible.arborescence) ecrireArborescence(cible);
-    }
+    for (const auto& cible : cibles_)
+        if (!lieuDe(cible).empty() && cible.arborescence) ecrireArborescence(cible);
+    if (installation_) ecrireInstallation();
+}
+
+void Centre::ecrireInstallation() const {
+    auto fichier = fichierInstallation();
+    IniFile ini = IniFile::lireSiPresent(fichier);
+    for (char lettre : lecteursUtilises())
+        ini.definir("Lecteurs", std::string(1, lettre),
+                    std::filesystem::absolute(dossierLecteur(lettre)).string());
+    ini.definir("Programme", "Lecteur", std::string(1, lecteurProgramme_));
+    ini.enregistrer(fichier);
+    if (!installation_->utilisateur.empty())
+        enregistrerCompte(fichier, installation_->utilisateur, installation_->motDePasse);
+    if (!installation_->codeAcces.empty()) enregistrerCodeAcces(fichier, installation_->codeAcces);
 }
 
 void Centre::ecrireBasic() const {

@@ -1,8 +1,9 @@
 // Writes a small centre into a folder from a few lines of C++: a folder per drive letter
 // (<racine>/C, <racine>/D...), the workstation folder `basic` on the program drive (poste.bat,
-// the target table in the target editor's notation, the last-target file) and the data root of
-// each target with its folder tree. Existing files of the same names are replaced, folders are
-// only ever created: nothing is deleted. Text is Windows-1252 bytes, as the program reads it.
+// the target table in the target editor's notation, the last-target file), the data root of
+// each target with its folder tree, and the installation file pyl.ini. Existing files of the same
+// names are replaced, folders are only ever created: nothing is deleted. Text is Windows-1252
+// bytes, as the program reads it.
 //
 //     Centre c(dossier);
 //     c.poste("1");
@@ -14,6 +15,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,14 @@ struct DescriptionCible {
     std::vector<std::string> champs() const;
 };
 
+// The secrets of the installation file, as typed; an empty user name configures no account,
+// an empty code no access code.
+struct DescriptionInstallation {
+    std::string utilisateur;
+    std::string motDePasse;
+    std::string codeAcces;
+};
+
 class Centre {
   public:
     explicit Centre(std::filesystem::path racine);
@@ -52,12 +62,17 @@ class Centre {
     // The exact bytes of the last-target file ZZpilQBT.<poste> (the login writes a line + CR LF).
     Centre& derniereCible(std::string texte);
 
+    // The installation file <racine>/pyl.ini: every drive folder under its letter, the program
+    // drive, the account and the access code hashed as the installation settings store them.
+    Centre& installation(DescriptionInstallation installation);
+
     // Writes everything described so far; may be called again after more calls.
     void ecrire() const;
 
     const std::filesystem::path& racine() const { return racine_; }
     std::filesystem::path dossierLecteur(char lettre) const;
     std::filesystem::path dossierBasic() const;
+    std::filesystem::path fichierInstallation() const { return racine_ / "pyl.ini"; }
     // The workstation digit the program will find: the lowest of 1 to 9 in poste.bat, "1" when
     // the file is absent (the program creates it so); empty when poste.bat holds none.
     std::string numeroPoste() const;
@@ -70,6 +85,8 @@ class Centre {
   private:
     void ecrireBasic() const;
     void ecrireArborescence(const DescriptionCible& cible) const;
+    void ecrireInstallation() const;
+    std::set<char> lecteursUtilises() const;
 
     std::filesystem::path racine_;
     char lecteurProgramme_ = 'C';
@@ -77,6 +94,7 @@ class Centre {
     std::optional<std::string> poste_;
     std::vector<DescriptionCible> cibles_;
     std::optional<std::string> derniereCible_;
+    std::optional<DescriptionInstallation> installation_;
 };
 
 } // namespace pyl::test
