@@ -4,6 +4,7 @@
 #include "platform/files/file_error.h"
 #include "platform/text/windows1252.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -127,8 +128,10 @@ void IniFile::definir(std::string_view section, std::string_view cle, std::strin
         }
         if (l.genre == Lecture::Section) break;
         if (l.genre == Lecture::Cle && memeNom(l.nom, cle)) {
+            // Only the value changes: the key as the file spells it and the spacing stay.
             auto& t = lignes_[i].texte;
-            t = t.substr(0, t.find_first_not_of(" \t")) + nouvelle;
+            auto debutValeur = t.find_first_not_of(" \t", t.find('=') + 1);
+            t = t.substr(0, std::min(debutValeur, t.size())) + std::string(rogner(valeur));
             return;
         }
         if (!rogner(lignes_[i].texte).empty()) apresDernier = i + 1;

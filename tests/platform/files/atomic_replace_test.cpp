@@ -1,0 +1,91 @@
+#include "platform/files/atomic_replace.h"
+
+#include "platform/files/file_error.h"
+#include "platform/files/windows_path.h"
+#include "support/test_support.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pyl {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RemplacementAtomique : public ::testing::Test {
+  protected:
+    test::DossierTemporaire tmp;
+    fs::path tables = tmp.chemin() / "d/vbWPKQBT/tables";
+    fs::path cible = tables / "NEWTRANS.QBT";
+    const std::string chemin = "D:\\vbWPKQBT\\tables\\newtrans.qbt";
+
+    void SetUp() override {
+        test::ecrireOctets(cible, "ancien contenu");
+        PathMap chemins;
+        chemins.definirLecteur('D', tmp.chemin() / "d");
+        definirChemins(chemins);
+    }
+    void TearDown() override { definirChemins({}); }
+
+    std::size_t fichiersDuDossier() {
+        return std::size_t(std::distance(fs::directory_iterator(tables), fs::directory_iterator()));
+    }
+};
+
+TEST_F(RemplacementAtomique, replacesTheContentAndKeepsThePermissions) {
+    fs::permissions(cible, fs::perms(0640));
+    remplacerFichier(chemin, "nouveau");
+    EXPECT_EQ(test::lireOctets(cible), "nouveau");
+    EXPECT_EQ(fs::status(cible).permissions(), fs::perms(0640));
+    EXPECT_EQ(fichiersDuDossier(), 1u);
+}
+
+TEST_F(RemplacementAtomique, aWriterStoppedMidwayLeavesTheOldContent) {
+    try {
+        auto w = remplacement(chemin);
+        w.ecrire("la moitié");
+        throw std::runtime_error("stopped");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(test::lireOctets(cible), "ancien contenu");
+    EXPECT_EQ(fichiersDuDossier(), 1u) << "the temporary file stayed";
+}
+
+TEST_F(RemplacementAtomique, aWriteFailingMidwayLeavesTheOldContent) {
+    // The file size limit makes the write itself fail after its first bytes.
+    pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        try {
+            remplacerFichier(chemin, std::string(100000, 'x'));
+        } catch (const FileError& e) {
+            ::_exit(e.numero() == ErreurDisquePlein && e.chemin() == chemin ? 0 : 2);
+        }
+        ::_exit(1);
+    }
+    int statut = 0;
+    ::waitpid(enfant, &statut, 0);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0) << "1: no failure reported; 2: not error 61 with the path";
+    EXPECT_EQ(test::lireOctets(cible), "ancien contenu");
+    EXPECT_EQ(fichiersDuDossier(), 1u) << "the temporary file stayed";
+}
+
+TEST_F(RemplacementAtomique, aMissingFolderIsPathNotFound) {
+    try {
+        remplacerFichier("D:\\vbWPKQBT\\factures\\FAC501-A.CMP", "x");
+        ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.numero(), ErreurCheminAbsent);
+    }
+}
+
+} // namespace
+} // namespace pyl
