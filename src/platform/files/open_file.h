@@ -2,9 +2,12 @@
 // arithmetic counts them, with the sharing between workstations done by fcntl open-file-
 // description locks (F_OFD_SETLK). Two opens of one file conflict even in one process.
 // Sharing of a whole file: Libre takes no lock; LecturePartagee a read lock (many readers, no
-// exclusive holder); Exclusif a write lock (no one else, reader or writer). The old "Lock Write"
-// and "Lock Read Write" clauses both map to Exclusif. A byte range (a record) can be locked too.
-// A lock held elsewhere (EACCES, EAGAIN, EIO) is error 70 with the path; nothing waits.
+// exclusive holder); Exclusif a write lock (no other locker, reader or writer; it opens the file
+// read-write, so it needs write permission). The old "Lock Write" and "Lock Read Write" clauses
+// both map to Exclusif. Locks are advisory: a Libre open is never stopped. A byte range (a
+// record) can be locked too, on a file opened for writing. A lock held elsewhere (EACCES,
+// EAGAIN, EIO) is error 70 with the path; nothing waits. Opening creates a missing file unless
+// told otherwise, as the old byte-addressed open did.
 // Reading past the end returns the bytes that exist (a short or empty string); callers that
 // need a whole record check the length, as the procedures do.
 // Every open file is in one registry: fermerTousLesFichiers() closes them all ("close all
