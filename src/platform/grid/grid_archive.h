@@ -1,0 +1,31 @@
+// Grid archives (ArchiveGrille): a ZIP file holding one tab-text member, as the second patient
+// store keeps its records. The member is read in memory, never through a scratch file; an
+// archive with several members gives its first. Writing makes a one-member archive and replaces
+// the file atomically. Paths are Windows paths (platform/files). Errors are FileError with the
+// archive's path: 53 missing, 76 folder missing, 70 locked, 75 access, ErreurArchiveIllisible
+// when the file is no ZIP or holds no member.
+#pragma once
+
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_text_file.h"
+
+#include <string>
+#include <string_view>
+
+namespace pyl {
+
+// The old platform's number for a file in an unexpected format.
+inline constexpr int ErreurArchiveIllisible = 321;
+
+// The bytes of the archive's member.
+std::string readArchiveMember(std::string_view chemin);
+
+// The member loaded as tab text (loadTabText's rules).
+void loadGridArchive(Grid& grid, std::string_view chemin);
+
+// The grid as tab text in a one-member archive; the member is named after the archive's last
+// path component with ".txt" when memberName is empty.
+void saveGridArchive(const Grid& grid, std::string_view chemin, std::string_view memberName = {},
+                     FixedRowsInFile fixed = FixedRowsInFile::Written);
+
+} // namespace pyl
