@@ -176,3 +176,16 @@ TEST(Grid, countsEveryChange) {
     (void)g.textMatrix(0, 0);
     EXPECT_EQ(g.changeCount(), avant) << "reading changes nothing";
 }
+
+TEST(Grid, sizesColumnsToTheirWidestCell) {
+    Grid g = grille(3, {"N°\tNom\tMontant"_w, "530001\tDUPONT Jean\t12.5"});
+    g.setCellFontBold({0, 2}, true);
+    // 100 twips a character, twice that in bold
+    auto largeur = [](std::string_view t, const CellFont& f) {
+        return int(t.size()) * (f.bold ? 200 : 100);
+    };
+    g.autoSizeColumns(0, 2, largeur, 120);
+    EXPECT_EQ(g.columnWidth(0), 720);
+    EXPECT_EQ(g.columnWidth(1), 1220);
+    EXPECT_EQ(g.columnWidth(2), 1520) << "the bold title is the widest";
+}
