@@ -24,7 +24,7 @@ void CommandButton::setGraphical(bool graphical) {
 Label::Label(Form& form, std::string name, int index)
     : ControlWith(form, std::move(name), index, ControlKind::Label) {}
 
-void Label::setAlignment(Alignment alignment) {
+void Label::setAlignment(TextAlignment alignment) {
     p_.alignment = alignment;
     changed();
 }
@@ -63,7 +63,7 @@ void TextBox::setLocked(bool locked) {
     p_.locked = locked;
     changed();
 }
-void TextBox::setAlignment(Alignment alignment) {
+void TextBox::setAlignment(TextAlignment alignment) {
     p_.alignment = alignment;
     changed();
 }

@@ -27,7 +27,7 @@
 
 namespace pyl {
 
-enum class Alignment : int { Left = 0, Right = 1, Center = 2 };
+enum class TextAlignment : int { Left = 0, Right = 1, Center = 2 };
 
 namespace detail {
 struct ButtonProps {
@@ -44,7 +44,7 @@ class CommandButton : public ControlWith<detail::ButtonProps> {
 
 namespace detail {
 struct LabelProps {
-    Alignment alignment = Alignment::Left;
+    TextAlignment alignment = TextAlignment::Left;
     bool autoSize = false;
     bool wordWrap = false;
     bool transparent = false;
@@ -54,8 +54,8 @@ struct LabelProps {
 class Label : public ControlWith<detail::LabelProps> {
   public:
     Label(Form& form, std::string name, int index = -1);
-    Alignment alignment() const { return p_.alignment; }
-    void setAlignment(Alignment alignment);
+    TextAlignment alignment() const { return p_.alignment; }
+    void setAlignment(TextAlignment alignment);
     bool transparent() const { return p_.transparent; }
     void setTransparent(bool transparent);
 };
@@ -68,7 +68,7 @@ struct TextBoxProps {
     int selStart = 0;
     int selLength = 0;
     bool locked = false;
-    Alignment alignment = Alignment::Left;
+    TextAlignment alignment = TextAlignment::Left;
 };
 } // namespace detail
 
@@ -87,8 +87,8 @@ class TextBox : public ControlWith<detail::TextBoxProps> {
     void setMaxLength(int length);
     bool locked() const { return p_.locked; }
     void setLocked(bool locked);
-    Alignment alignment() const { return p_.alignment; }
-    void setAlignment(Alignment alignment);
+    TextAlignment alignment() const { return p_.alignment; }
+    void setAlignment(TextAlignment alignment);
 
     // Selection in bytes; out-of-range values are brought within the text.
     int selStart() const { return p_.selStart; }

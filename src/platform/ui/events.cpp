@@ -4,6 +4,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "platform/ui/grid_control.h"
 #include "platform/ui/ui.h"
 
 namespace pyl {
@@ -225,6 +226,48 @@ bool doubleCliquerElement(ListControl& list, int index) {
     if (!choisir(list, index)) return false;
     ApresGestionnaire apres(list);
     if (atteignable(list)) list.raiseDblClick();
+    return true;
+}
+
+namespace {
+
+void changerCellule(GridControl& g, int row, int col) {
+    Grid& m = g.grid();
+    if (row == m.row() && col == m.col()) return;
+    if (g.onLeaveCell) g.onLeaveCell();
+    m.select(row, col, row, col);
+    if (g.onEnterCell) g.onEnterCell();
+}
+
+bool dansLaGrille(const GridControl& g, int row, int col) {
+    return row >= 0 && col >= 0 && row < g.grid().rows() && col < g.grid().cols();
+}
+
+} // namespace
+
+bool cliquerCellule(GridControl& grid, int row, int col, int button) {
+    if (!atteignable(grid) || refuseOccupe(grid) || !dansLaGrille(grid, row, col)) return false;
+    ApresGestionnaire apres(grid);
+    focusSiPossible(grid);
+    bool mobile = row >= grid.grid().fixedRows() && col >= grid.grid().fixedCols();
+    if (button == LeftButton && mobile) changerCellule(grid, row, col);
+    grid.setMouseCell(row, col);
+    grid.raiseMouseDown(button, 0, 0, 0);
+    if (button == LeftButton && atteignable(grid)) grid.raiseClick();
+    return true;
+}
+
+bool doubleCliquerCellule(GridControl& grid, int row, int col) {
+    if (!cliquerCellule(grid, row, col)) return false;
+    ApresGestionnaire apres(grid);
+    if (atteignable(grid)) grid.raiseDblClick();
+    return true;
+}
+
+bool allerCellule(GridControl& grid, int row, int col) {
+    if (!atteignable(grid) || !dansLaGrille(grid, row, col)) return false;
+    ApresGestionnaire apres(grid);
+    changerCellule(grid, row, col);
     return true;
 }
 

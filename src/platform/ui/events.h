@@ -19,6 +19,7 @@ namespace pyl {
 class ListControl;
 class Timer;
 class DatePicker;
+class GridControl;
 
 // Left-button click: focus, mouse down, then the control's own effect and the click (an option
 // button turns on and clicks only when it was off; a check box toggles).
@@ -41,6 +42,14 @@ bool donnerFocus(Control& control);
 // The user picks item index of a list (selects it, mouse down, click).
 bool choisir(ListControl& list, int index);
 bool doubleCliquerElement(ListControl& list, int index);
+
+// A press on a cell of a grid: a scrollable cell becomes current first (leave cell, enter
+// cell), then mouse down (mouseRow and mouseCol give the cell) and, for the left button, the
+// click; a fixed cell stays where it is. The handlers thus read the clicked cell as current.
+bool cliquerCellule(GridControl& grid, int row, int col, int button = LeftButton);
+bool doubleCliquerCellule(GridControl& grid, int row, int col);
+// The cursor moves to a cell without the mouse (the keyboard of a renderer).
+bool allerCellule(GridControl& grid, int row, int col);
 
 bool choisirDate(DatePicker& picker, std::chrono::year_month_day date);
 
