@@ -172,7 +172,9 @@ void Ui::doEvents() {
 }
 
 void Ui::setHourglass(bool on) {
+    if (hourglass_ == on) return;
     hourglass_ = on;
+    hourglassChanged(on);
 }
 
 void Ui::beep() {

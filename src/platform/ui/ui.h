@@ -149,6 +149,7 @@ class Ui {
     virtual void formHidden(Form&) {}
     virtual void formUnloaded(Form&) {}
     virtual void beeped() {}
+    virtual void hourglassChanged(bool) {}
     virtual void programEnding() {}
 
   private:
