@@ -35,19 +35,6 @@ void rendre(Printer& p, const Reglages& r) {
     p.setCurrentY(r.y);
 }
 
-std::vector<std::string_view> lignes(std::string_view texte) {
-    std::vector<std::string_view> resultat;
-    std::size_t debut = 0;
-    for (std::size_t i = 0; i < texte.size(); ++i) {
-        if (texte[i] != '\r' && texte[i] != '\n') continue;
-        resultat.push_back(texte.substr(debut, i - debut));
-        if (texte[i] == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n') ++i;
-        debut = i + 1;
-    }
-    resultat.push_back(texte.substr(debut));
-    return resultat;
-}
-
 bool blanc(std::string_view s) {
     return s.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -158,7 +145,7 @@ class ImpressionGrille {
 
         int alignement = int(g_.cellAlignment(r, c));
         int horizontal = alignement / 3, vertical = alignement % 3;
-        auto morceaux = lignes(texte);
+        auto morceaux = lignesImprimees(texte);
         int hauteurLigne = p_.textHeight("");
         int total = hauteurLigne * int(morceaux.size());
         int haut = y1;

@@ -27,10 +27,7 @@ PrinterError::PrinterError(int numero, std::string texte)
     : std::runtime_error("erreur imprimante " + std::to_string(numero)), numero_(numero),
       texte_(texte.empty() ? texteErreurImprimante(numero) : std::move(texte)) {}
 
-namespace {
-
-// Lines of a text as the old Print broke them: at CR LF, and at a CR or LF alone.
-std::vector<std::string_view> lignes(std::string_view texte) {
+std::vector<std::string_view> lignesImprimees(std::string_view texte) {
     std::vector<std::string_view> resultat;
     std::size_t debut = 0;
     for (std::size_t i = 0; i < texte.size(); ++i) {
@@ -43,7 +40,7 @@ std::vector<std::string_view> lignes(std::string_view texte) {
     return resultat;
 }
 
-} // namespace
+namespace {} // namespace
 
 void Printer::initialiseFont(std::string_view name, double size) {
     font_.name = resolveFont(name);
@@ -103,12 +100,12 @@ int Printer::pageHeight() const {
 
 int Printer::textWidth(std::string_view text) const {
     int largeur = 0;
-    for (auto l : lignes(text)) largeur = std::max(largeur, lineWidth(l, font_));
+    for (auto l : lignesImprimees(text)) largeur = std::max(largeur, lineWidth(l, font_));
     return largeur;
 }
 
 int Printer::textHeight(std::string_view text) const {
-    return int(lignes(text).size()) * lineHeight(font_);
+    return int(lignesImprimees(text).size()) * lineHeight(font_);
 }
 
 void Printer::printLine(std::string_view text) {
@@ -120,7 +117,7 @@ void Printer::print(std::string_view text) {
 
 void Printer::printText(std::string_view text, bool keepLine) {
     check();
-    auto morceaux = lignes(text);
+    auto morceaux = lignesImprimees(text);
     for (std::size_t i = 0; i < morceaux.size(); ++i) {
         if (!morceaux[i].empty()) {
             beforeDrawing();

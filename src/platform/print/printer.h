@@ -33,6 +33,9 @@ enum NumeroErreurImprimante : int {
     ErreurImprimante = 482,      // printer error
 };
 
+// Lines of a text as the old Print broke them: at CR LF, and at a CR or LF alone.
+std::vector<std::string_view> lignesImprimees(std::string_view texte);
+
 // The text of a printer error as the messages show it after its number.
 std::string texteErreurImprimante(int numero);
 

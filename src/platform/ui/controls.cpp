@@ -1,5 +1,7 @@
 #include "platform/ui/controls.h"
 
+#include "platform/files/file_system.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -241,33 +243,6 @@ void ComboBox::setStyle(ComboStyle style) {
 }
 
 // ---- file list box
-
-bool correspondMotif(std::string_view nom, std::string_view motif) {
-    // A pattern ending in ".*" also takes the names without an extension, as Windows does.
-    if (motif.size() >= 2 && motif.substr(motif.size() - 2) == ".*" &&
-        nom.find('.') == std::string_view::npos &&
-        correspondMotif(nom, motif.substr(0, motif.size() - 2)))
-        return true;
-    // Greedy match with backtracking to the last star.
-    std::size_t n = 0, m = 0, etoile = std::string_view::npos, reprise = 0;
-    while (n < nom.size()) {
-        if (m < motif.size() && motif[m] == '*') {
-            etoile = m++;
-            reprise = n;
-        } else if (m < motif.size() &&
-                   (motif[m] == '?' || majuscule(motif[m]) == majuscule(nom[n]))) {
-            ++m;
-            ++n;
-        } else if (etoile != std::string_view::npos) {
-            m = etoile + 1;
-            n = ++reprise;
-        } else {
-            return false;
-        }
-    }
-    while (m < motif.size() && motif[m] == '*') ++m;
-    return m == motif.size();
-}
 
 FileListBox::FileListBox(Form& form, std::string name, int index)
     : ListControl(form, std::move(name), index, ControlKind::FileListBox) {
