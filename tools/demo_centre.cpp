@@ -1,8 +1,8 @@
 // demo_centre <dossier>: builds the bundled demo centre into that folder (drive folders, the
 // workstation folder `basic` of workstation 1, one target and its data folders, the installation
-// file pyl.ini with the demo account DEMO / DEMO and access code DEMO). Running it again
-// rewrites the same files; it creates folders and files only inside the folder and deletes
-// nothing.
+// file pyl.ini with the demo account DEMO / DEMO and access code DEMO, and the window pictures
+// of our own beside it). Running it again rewrites the same files; it creates folders and files
+// only inside the folder and deletes nothing.
 #include "platform/text/windows1252.h"
 #include "support/centre_builder.h"
 

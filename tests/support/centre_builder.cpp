@@ -170,6 +170,10 @@ void Centre::ecrireInstallation() const {
     if (!installation_->utilisateur.empty())
         enregistrerCompte(fichier, installation_->utilisateur, installation_->motDePasse);
     if (!installation_->codeAcces.empty()) enregistrerCodeAcces(fichier, installation_->codeAcces);
+    if (installation_->imagesFenetres) {
+        ecrireFichier(racine_ / "winlogo.bmp", imageBmp(400, 300, 0x804000));
+        ecrireFichier(racine_ / "winlogo1.bmp", imageBmp(400, 300, 0xF0E0C0));
+    }
 }
 
 void Centre::ecrireBasic() const {

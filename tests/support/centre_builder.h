@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -40,12 +41,17 @@ struct DescriptionCible {
 };
 
 // The secrets of the installation file, as typed; an empty user name configures no account,
-// an empty code no access code.
+// an empty code no access code. The window pictures of the start-up window and the login dialog
+// (winlogo.bmp, winlogo1.bmp: plain colours of our own) go beside the file unless told not to.
 struct DescriptionInstallation {
     std::string utilisateur;
     std::string motDePasse;
     std::string codeAcces;
+    bool imagesFenetres = true;
 };
+
+// A .bmp file of one colour (&H00bbggrr), 24 bits a pixel.
+std::string imageBmp(int largeur, int hauteur, std::uint32_t couleur);
 
 class Centre {
   public:

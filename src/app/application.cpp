@@ -1,0 +1,23 @@
+#include "app/application.h"
+
+#include "platform/files/open_file.h"
+#include "shell/programme.h"
+
+namespace pyl {
+
+Application::Application(Ui& ui, InstallationSettings reglages, Printers& imprimantes)
+    : programme_(std::make_unique<Programme>(ui, std::move(reglages), imprimantes)) {
+    ui.avantFin = [] { fermerTousLesFichiers(); };
+}
+
+Application::~Application() = default;
+
+void Application::demarrer() {
+    programme_->demarrer();
+}
+
+Programme& Application::programme() {
+    return *programme_;
+}
+
+} // namespace pyl

@@ -1,0 +1,251 @@
+#include "shell/form91.h"
+
+#include "platform/files/atomic_replace.h"
+#include "platform/files/clock.h"
+#include "platform/files/file_error.h"
+#include "platform/files/file_system.h"
+#include "platform/text/numbers.h"
+#include "platform/text/windows1252.h"
+#include "platform/ui/picture.h"
+#include "shell/messages.h"
+#include "shell/programme.h"
+
+namespace pyl {
+
+namespace {
+
+constexpr Color kRouge = 0x0000FF;
+constexpr Color kNoir = 0x000000;
+constexpr Color kBlanc = 0xFFFFFF;
+constexpr Color kMagenta = 0xFF00FF;
+constexpr double kLargeurListe = 3600; // twips, not scaled
+constexpr std::string_view kProcedureOK = "form91.Command1_Click";
+
+bool estAbsent(const FileError& e) {
+    return e.numero() == ErreurFichierAbsent || e.numero() == ErreurCheminAbsent;
+}
+
+// An existing folder is no error.
+void creerDossier(const std::string& dossier) {
+    try {
+        creerDossiers(dossier);
+    } catch (const FileError& e) {
+        if (e.numero() != ErreurAcces) throw;
+    }
+}
+
+} // namespace
+
+Form91::Form91(Programme& programme) : Form("Form91"), p_(programme) {
+    setCaption("Connexion");
+    setBorderStyle(BorderStyle::None);
+    setControlBox(false);
+    setShowInTaskbar(false);
+    move(0, 0, 5800, 4300);
+
+    Label1.setCaption("Utilisateur :");
+    Label1.move(100, 700, 1150, 315);
+    Text1.move(1300, 700, kLargeurListe, 315);
+    Text1.setTabIndex(1);
+    Label2.setCaption("Mot de passe :");
+    Label2.move(100, 1200, 1150, 315);
+    Text2.move(1300, 1200, kLargeurListe, 315);
+    Text2.setPasswordChar('*');
+    Text2.setTabIndex(2);
+    Label3.setCaption("Cible :");
+    Label3.move(100, 1700, 1150, 315);
+    Combo1.move(1300, 1700, kLargeurListe, 315);
+    Combo1.setStyle(ComboStyle::DropdownList);
+    Combo1.setForeColor(kRouge);
+    Combo1.setTabIndex(3);
+    Command1.setCaption("OK");
+    Command1.move(1300, 2600, 1200, 400);
+    Command2.setCaption("Annuler");
+    Command2.move(3700, 2600, 1200, 400);
+    Command2.setTabIndex(4);
+    Command3.setCaption("Cibles");
+    Command3.move(5000, 1700, 700, 315);
+    Command3.setTabIndex(5);
+    Label4.move(2600, 2600, 600, 400);
+    Label4.setAlignment(TextAlignment::Center);
+    Bar1.move(100, 3600, 5600, 250);
+
+    onLoad = [this] { Form_Load(); };
+    Command1.onClick = [this] { Command1_Click(); };
+    Command2.onClick = [this] { Command2_Click(); };
+    Command3.onMouseDown = [this](int button, int shift, double x, double y) {
+        Command3_MouseDown(button, shift, x, y);
+    };
+    Text1.onKeyPress = [this](int& keyAscii) { Text1_KeyPress(keyAscii); };
+    Text2.onKeyPress = [this](int& keyAscii) { Text2_KeyPress(keyAscii); };
+}
+
+void Form91::Form_Load() {
+    Bar1.setVisible(false);
+    for (Label* l : {&Label1, &Label2, &Label3}) l->setForeColor(kNoir);
+    Combo1.setWidth(kLargeurListe);
+    Text1.setWidth(Combo1.width());
+    Text2.setWidth(Combo1.width());
+
+    auto fichierImage = p_.reglages.dossierProgramme / "winlogo1.bmp";
+    const Screen& ecran = p_.ui.screen();
+    try {
+        setPicture(loadPicture(fichierImage, ecran.twipsPerPixelX, ecran.twipsPerPixelY));
+    } catch (const FileError& e) {
+        // Past a message the dialog is shown with the layout reached so far.
+        if (estAbsent(e)) {
+            p_.ui.msgBox(messageAbsent(nomDepuisHote(fichierImage.string()), "Form91_Load"));
+            return;
+        }
+        if (e.numero() != ErreurAcces) {
+            p_.ui.msgBox("Veuillez noter : \r\n\r\nErreur grave n° : "_w + nombreTexte(e.numero()) +
+                             "\r\n" + descriptionErreur(e.numero()) + "\r\n" +
+                             lignesProcedure("form91_load"),
+                         {.icon = MsgBoxIcon::Critical});
+            return;
+        }
+    }
+    disposer();
+}
+
+void Form91::disposer() {
+    const double EH = p_.EchelleHauteur, EL = p_.EchelleLargeur;
+    const Form& demarrage = p_.form0;
+    const Screen& ecran = p_.ui.screen();
+    setWidth(demarrage.width() - 200 * EL);
+    setHeight(demarrage.height() - 200 * EH);
+    move((ecran.width - width()) / 2, (ecran.height - height()) / 2);
+
+    Command3.move(Combo1.left() + Combo1.width() + 100 * EL, Combo1.top());
+    Command3.setCaption("Cibles");
+    Command1.setLeft(Combo1.left());
+    Command2.setLeft(Combo1.left() + Combo1.width() - Command2.width() + 300);
+    Text1.setLeft(Combo1.left());
+    Text2.setLeft(Combo1.left());
+    Label1.setTop(Text1.top());
+    Label2.setTop(Text2.top());
+    Label3.setTop(Combo1.top() + 50 * EH);
+
+    Text1.setText(p_.reglages.utilisateur);
+    Text2.setText("");
+
+    Label4.setCaption(std::to_string(horloge().maintenant().date.annee));
+    Label4.move((width() - 600 * EL) / 2, Command1.top(), 600 * EL, Command1.height());
+    Label4.setBackColor(kBlanc);
+    Label4.setFontSize(16);
+    Label4.setForeColor(kMagenta);
+    Command1.setTabIndex(0);
+}
+
+void Form91::Command1_Click() {
+    // What the error boxes name: the last-target file until it is written, then "ok1".
+    std::string piege;
+    try {
+        if (Combo1.listIndex() < 0) {
+            p_.ui.msgBox("Sélectionner une cible"_w);
+            return;
+        }
+        std::string ligne = Combo1.list(Combo1.listIndex());
+        piege = p_.dossierBasic() + "ZZpilQBT." + p_.NumeroPoste;
+        remplacerFichier(piege, ligne + "\r\n");
+        piege = "ok1";
+        if (!etablirContexte()) return;
+    } catch (const FileError& e) {
+        if (estAbsent(e))
+            p_.ui.msgBox(messageAbsent(piege, kProcedureOK));
+        else
+            p_.ui.msgBox(piege + "  " + messageErreurGrave(e.numero(), kProcedureOK),
+                         {.icon = MsgBoxIcon::Critical});
+        return;
+    }
+    p_.ui.unload(*this);
+    p_.ui.show(p_.form1);
+    p_.ui.setHourglass(false);
+}
+
+bool Form91::etablirContexte() {
+    std::string ligne = Combo1.list(Combo1.listIndex());
+    auto tiret = ligne.find('-');
+    if (tiret == std::string::npos) {
+        p_.ui.msgBox("Erreur manque -");
+        p_.ui.endProgram();
+    }
+    double numero = valeurNumerique(std::string_view(ligne).substr(0, tiret));
+    int k = numero >= 1 && numero <= p_.NombreCibles ? int(numero) : 0;
+    p_.connexion.IndexCible = std::int16_t(k);
+
+    std::string lieu(sansBlancs(p_.champCible(k, 1)));
+    if (lieu.empty()) {
+        p_.ui.msgBox("Site absent C E ????");
+        p_.ui.endProgram();
+    }
+    // Site and Extension become path components: refused before anything is made of them.
+    std::string site = p_.champCible(k, 2);
+    std::string extension = p_.champCible(k, 3);
+    if (!estNomSimple(site)) {
+        p_.ui.msgBox(messageNomIncorrect("Site", site));
+        return false;
+    }
+    if (!estNomSimple(extension)) {
+        p_.ui.msgBox(messageNomIncorrect("Extension", extension));
+        return false;
+    }
+
+    bool lecteur = lieu.size() == 1;
+    std::string racine = lieu + (lecteur ? ":\\vb" : "\\vb") + site + p_.SuffixeAppli;
+    p_.connexion.CheminDonnees = majuscules(racine);
+    p_.connexion.ExtensionCible = majuscules(extension);
+    p_.connexion.SectionReseau = majuscules(p_.champCible(k, 6));
+    p_.connexion.TypeCible = majuscules(p_.champCible(k, 8));
+    if (p_.connexion.TypeCible != "C" && p_.connexion.TypeCible != "H") {
+        p_.ui.msgBox("VOIR LETTRE C ou H");
+        return false;
+    }
+    p_.connexion.ExtensionTables = majuscules(p_.SuffixeAppli);
+
+    // The account before any folder: a refused login leaves nothing behind.
+    if (!p_.reglages.compteConfigure()) {
+        p_.ui.msgBox("Aucun compte de connexion n'est configuré pour cette installation"_w);
+        return false;
+    }
+    if (!verifierCompte(p_.reglages, Text1.text(), Text2.text())) {
+        p_.ui.msgBox("Mot de passe incorrect");
+        Text2.setText("");
+        Text2.setFocus();
+        return false;
+    }
+    // A drive letter's data root is made by the target editor's folder tree, not here.
+    if (!lecteur) creerRacine(lieu, racine);
+    return true;
+}
+
+void Form91::creerRacine(const std::string& lieu, const std::string& racine) {
+    creerDossier(lieu);
+    creerDossier(racine);
+}
+
+void Form91::Command2_Click() {
+    p_.ui.setHourglass(false);
+    p_.ui.endProgram();
+}
+
+void Form91::Command3_MouseDown(int, int, double, double) {
+    p_.ui.unload(*this);
+    p_.ui.show(p_.form0);
+    p_.form0.Grid1.setVisible(true);
+    p_.form0.Command1_Click();
+}
+
+void Form91::Text1_KeyPress(int& keyAscii) {
+    if (keyAscii != KeyReturn) return;
+    keyAscii = 0;
+    Text2.setFocus();
+}
+
+void Form91::Text2_KeyPress(int& keyAscii) {
+    if (keyAscii != KeyReturn) return;
+    keyAscii = 0;
+    Command1_Click();
+}
+
+} // namespace pyl

@@ -1,0 +1,60 @@
+#include "shell/messages.h"
+
+#include "platform/text/numbers.h"
+#include "platform/text/windows1252.h"
+
+namespace pyl {
+
+std::string lignesProcedure(std::string_view procedure) {
+    return "- Programme : " + std::string(kNomProgramme) +
+           ".exe\r\n- Procedure : " + std::string(procedure);
+}
+
+std::string messageAbsent(std::string_view chemin, std::string_view procedure) {
+    return "Fichier ou répertoire "_w + std::string(chemin) + " absent.\r\n" +
+           lignesProcedure(procedure);
+}
+
+std::string messageErreurGrave(int numero, std::string_view procedure) {
+    return "Veuillez noter : \r\n\r\nErreur grave n° : "_w + nombreTexte(numero) + "\r\n" +
+           lignesProcedure(procedure);
+}
+
+std::string descriptionErreur(int numero) {
+    switch (numero) {
+    case 52:
+        return "Nom ou numéro de fichier incorrect"_w;
+    case 53:
+        return "Fichier introuvable";
+    case 61:
+        return "Disque plein";
+    case 62:
+        return "Entrée au-delà de la fin du fichier"_w;
+    case 70:
+        return "Permission refusée"_w;
+    case 75:
+        return "Erreur d'accès au chemin ou au fichier"_w;
+    case 76:
+        return "Chemin d'accès introuvable"_w;
+    case 481:
+        return "Image incorrecte";
+    default:
+        return "Erreur" + nombreTexte(numero);
+    }
+}
+
+bool estNomSimple(std::string_view valeur) {
+    for (char c : valeur) {
+        bool lettre = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        bool chiffre = c >= '0' && c <= '9';
+        if (!lettre && !chiffre && c != '-' && c != '_') return false;
+    }
+    return true;
+}
+
+std::string messageNomIncorrect(std::string_view champ, std::string_view valeur) {
+    return "Valeur refusée pour "_w + std::string(champ) + " : \"" + std::string(valeur) +
+           "\"\r\nSeuls les lettres, les chiffres, - et _ sont admis ; rien n'a été créé."_w;
+}
+
+} // namespace pyl

@@ -1,0 +1,28 @@
+// The texts the shell's error handlers show, built in one place so that every handler words its
+// box alike, and the plain-name rule for the values that become one component of a path (a site
+// code, an extension): letters, digits, "-" and "_" only, so no separator or ".." can lead
+// outside the data root. Texts are Windows-1252.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pyl {
+
+inline constexpr std::string_view kNomProgramme = "pyl";
+
+// "- Programme : pyl.exe" CR LF "- Procedure : <procedure>".
+std::string lignesProcedure(std::string_view procedure);
+// "Fichier ou répertoire <chemin> absent." and the procedure lines.
+std::string messageAbsent(std::string_view chemin, std::string_view procedure);
+// "Veuillez noter : ", a blank line, "Erreur grave n° : <numéro>" and the procedure lines.
+std::string messageErreurGrave(int numero, std::string_view procedure);
+// The description of an error number, as the boxes that show one word it.
+std::string descriptionErreur(int numero);
+
+// Letters, digits, "-" and "_"; an empty text holds nothing unsafe and passes.
+bool estNomSimple(std::string_view valeur);
+// The refusal of a value that is not a plain name, naming the field and the value.
+std::string messageNomIncorrect(std::string_view champ, std::string_view valeur);
+
+} // namespace pyl

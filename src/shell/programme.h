@@ -1,0 +1,60 @@
+// The running program's state: what the old program kept in module-level globals (the login
+// context, the workstation number, the targets read at start-up, the layout factors...) with
+// their own names, the installation settings and the services it works through, and its forms.
+// One object for the run; the procedures take it by reference.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/files/installation_settings.h"
+#include "platform/files/windows_path.h"
+#include "platform/print/printers.h"
+#include "platform/ui/ui.h"
+#include "records/login_context.h"
+#include "shell/form0.h"
+#include "shell/form1.h"
+#include "shell/form91.h"
+
+namespace pyl {
+
+class Programme {
+  public:
+    // Makes the installation's drives and shares the paths in use for the run.
+    Programme(Ui& ui, InstallationSettings reglages, Printers& imprimantes);
+    Programme(const Programme&) = delete;
+    Programme& operator=(const Programme&) = delete;
+    ~Programme();
+
+    // Loads and shows the start-up window, whose timer does the rest.
+    void demarrer();
+
+    // "C:\basic\": the workstation folder at the root of the program's drive.
+    std::string dossierBasic() const;
+    // Field `champ` (1-based) of target k (1-based), empty outside the table.
+    std::string champCible(int k, int champ) const;
+
+    Ui& ui;
+    InstallationSettings reglages;
+    PathMap chemins;
+    Printers& imprimantes;
+
+    ContexteConnexion connexion;
+    std::string NumeroPoste;
+    std::string CodeAppli;
+    std::string SuffixeAppli;
+    // Target k is TableCibles[k - 1], its fields in file order.
+    std::vector<std::vector<std::string>> TableCibles;
+    int NombreCibles = 0;
+    std::array<std::string, 13> NomsMois;
+    double EchelleLargeur = 1;
+    double EchelleHauteur = 1;
+    std::string CheminDossier;
+
+    Form0 form0{*this};
+    Form91 form91{*this};
+    Form1 form1{*this};
+};
+
+} // namespace pyl
