@@ -1,0 +1,32 @@
+// What the drive folders of an installation hold, to tell which files and folders a step
+// created, changed or removed. A file is known by its size, its modification time and a hash
+// of its bytes; entries are named as the program names them, "D:\vbWPKQBT\tables\code.qbt"
+// (Windows-1252), and listed in the byte order of those names. A folder that cannot be read
+// is skipped, as if empty.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pyl::scenario {
+
+struct EntreeInstantane {
+    bool dossier = false;
+    std::uintmax_t taille = 0;
+    std::filesystem::file_time_type modification;
+    std::uint64_t empreinte = 0;
+    bool operator==(const EntreeInstantane&) const = default;
+};
+
+using Instantane = std::map<std::string, EntreeInstantane>;
+
+Instantane prendreInstantane(const std::map<char, std::filesystem::path>& lecteurs);
+
+// One line per difference, in name order: "Fichier créé", "Fichier modifié", "Fichier
+// supprimé", "Dossier créé", "Dossier supprimé", then the name.
+std::vector<std::string> differences(const Instantane& avant, const Instantane& apres);
+
+} // namespace pyl::scenario

@@ -1,0 +1,46 @@
+// pyl_scenario_centre <dossier> <centre>: writes one of the centres the scenarios start from
+// into an empty folder, with the installation file <dossier>/pyl.ini (account ACCUEIL, password
+// SOLEIL, access code CLE):
+//   vierge     a workstation never used: drives C and D, no folder `basic`;
+//   une-cible  workstation 1 with one target of type H (Lieu D, Site WPK, Extension CMP,
+//              "Centre nord") and its data root's folder tree.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+#include "platform/text/windows1252.h"
+#include "support/centre_builder.h"
+
+int main(int argc, char** argv) {
+    using namespace pyl;
+    if (argc != 3) {
+        std::cerr << "usage : pyl_scenario_centre <dossier> vierge|une-cible\n";
+        return 2;
+    }
+    try {
+        auto dossier = std::filesystem::absolute(argv[1]);
+        std::string_view genre = argv[2];
+        test::Centre centre(dossier);
+        centre.lecteur('D');
+        centre.installation({.utilisateur = "ACCUEIL", .motDePasse = "SOLEIL", .codeAcces = "CLE"});
+        if (genre == "une-cible") {
+            centre.poste("1");
+            centre.cible({.lieu = "D",
+                          .site = "WPK",
+                          .extension = "CMP",
+                          .intitule = "Centre nord",
+                          .type = "H"});
+        } else if (genre != "vierge") {
+            std::cerr << "pyl_scenario_centre : centre inconnu : " << genre << "\n";
+            return 2;
+        }
+        centre.ecrire();
+        // The builder always makes `basic`; a workstation never used has none.
+        if (genre == "vierge") std::filesystem::remove(centre.dossierBasic());
+    } catch (const std::exception& e) {
+        std::cerr << "pyl_scenario_centre : " << versUtf8(e.what()) << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,88 @@
+// The scenario runner: a headless Ui that plays a script against the program and keeps the
+// transcript of what a person would have seen.
+//
+// - Message and input boxes are answered by the script's next step, which must be an "answer"
+//   of that kind and text; anything else stops the run with an "Erreur ligne N : ..." line.
+// - A modal form: the next step must be "expect-modal" of that form; the steps that follow are
+//   played inside it (re-entrantly) until it is hidden or unloaded. A script that ends while a
+//   modal form is shown is an error.
+// - Timers run only on "start" (after the program's start) and on "wait": without a duration
+//   the simulated clock moves tick by tick until no timer runs, at most kAttenteMax ms (a timer
+//   that keeps running just ticks that long); "wait MS" moves it MS ms.
+// - Before every step, before a box is answered, when a modal form is shown, at the end of the
+//   program and at the end of the run, the drive folders are compared with their last state:
+//   one transcript line per file or folder created, changed or removed.
+// - The end of the program (ProgrammeTermine) is written "Fin du programme"; afterwards only
+//   dump steps may follow. An act the dispatch refuses (hidden, disabled, busy) is written
+//   "Refus : <step>" and the run goes on.
+// - An exception that escapes the program stops the run with an error line.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files/windows_path.h"
+#include "platform/print/recording_printer.h"
+#include "platform/ui/headless_ui.h"
+#include "scenario/file_snapshot.h"
+#include "scenario/scenario_script.h"
+
+namespace pyl::scenario {
+
+inline constexpr long long kAttenteMax = 5000;
+
+struct Environnement {
+    std::function<void()> demarrer;                 // starts the program ("start")
+    RecordingPrinters* imprimantes = nullptr;       // "dump-printing"
+    PathMap chemins;                                // "dump-file"
+    std::map<char, std::filesystem::path> lecteurs; // watched for written files
+};
+
+class ScenarioUi : public HeadlessUi {
+  public:
+    ScenarioUi(std::vector<Etape> etapes, Environnement environnement);
+    ~ScenarioUi() override;
+
+    // Plays the whole script; false when it stopped on an error.
+    bool executer();
+
+  protected:
+    MsgBoxResult answerMessage(const MessageBoxRequest& request) override;
+    std::optional<std::string> answerInput(const InputBoxRequest& request) override;
+    void formShown(Form& form) override;
+    void actOnModal(Form& form) override;
+    void modalStuck(Form& form) override;
+    void programEnding() override;
+
+  private:
+    struct Arret {}; // unwinds to executer(); not a std::exception, as ProgrammeTermine
+
+    // Compares the drive folders first, then takes the next step (null when none is left).
+    const Etape* prendre();
+    [[noreturn]] void arreter(const Etape* e, const std::string& message);
+    void constaterFichiers();
+    void jouer(const Etape& e);
+    void agir(const Etape& e);
+    void attendre(const Etape& e);
+
+    Form* chercherFenetre(std::string_view nom) const;
+    Form& fenetre(const Etape& e);
+    Control& controle(const Etape& e);
+
+    void montrerFenetre(const Etape& e);
+    void montrerGrille(const Etape& e);
+    void montrerImpression();
+    void montrerFichier(const Etape& e);
+
+    std::vector<Etape> etapes_;
+    std::size_t suivante_ = 0;
+    Environnement env_;
+    Instantane instantane_;
+    bool demarre_ = false;
+    bool termine_ = false;
+};
+
+} // namespace pyl::scenario

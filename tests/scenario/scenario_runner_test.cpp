@@ -1,0 +1,179 @@
+#include "scenario/scenario_runner.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text/windows1252.h"
+#include "platform/ui/controls.h"
+#include "support/test_support.h"
+
+namespace pyl::scenario {
+namespace {
+
+// A dialog that asks a cycle and closes.
+class Dialogue : public Form {
+  public:
+    Dialogue() : Form("Dialogue") {
+        OK.onClick = [this] {
+            reponse = ui()->inputBox("Quel cycle ");
+            ui()->unload(*this);
+        };
+    }
+    CommandButton OK{*this, "OK"};
+    std::string reponse;
+};
+
+// A small window: its timer ticks once at the start, one button writes a file then asks a
+// question, one opens the dialog, one is hidden, one ends the program.
+class Essai : public Form {
+  public:
+    explicit Essai(std::filesystem::path lecteurD) : Form("fEssai") {
+        setCaption("Essai");
+        Command3.setVisible(false);
+        Timer1.setInterval(255);
+        Timer1.onTimer = [this] {
+            Timer1.setEnabled(false);
+            Label1.setCaption("tic");
+        };
+        Command1.onClick = [this, lecteurD] {
+            test::ecrireOctets(lecteurD / "sortie.txt", Text1.text() + "\r\n\"\\\x01");
+            auto r = ui()->msgBox("Fichier écrit.\r\nContinuer ?"_w,
+                                  {.buttons = MsgBoxButtons::YesNo, .icon = MsgBoxIcon::Question});
+            Label1.setCaption(r == MsgBoxResult::Yes ? "oui" : "non");
+        };
+        Command2.onClick = [this] {
+            ui()->showModal(dialogue);
+            Label1.setCaption("retour " + dialogue.reponse);
+        };
+        Fin.onClick = [this] { ui()->endProgram(); };
+        Rearmer.onClick = [this] {
+            Timer1.setEnabled(true);
+            Label1.setCaption("armé"_w);
+        };
+    }
+    Label Label1{*this, "Label1"};
+    TextBox Text1{*this, "Text1"};
+    CommandButton Command1{*this, "Command1"};
+    CommandButton Command2{*this, "Command2"};
+    CommandButton Command3{*this, "Command3"};
+    CommandButton Fin{*this, "Fin"};
+    CommandButton Rearmer{*this, "Rearmer"};
+    Timer Timer1{*this, "Timer1"};
+    Dialogue dialogue;
+};
+
+struct Deroulement {
+    bool reussi;
+    std::vector<std::string> lignes; // UTF-8
+};
+
+class ScenarioUiTest : public ::testing::Test {
+  protected:
+    Deroulement jouer(std::string_view script) {
+        Essai essai(dossier.chemin());
+        Ui* ui = nullptr;
+        Environnement env;
+        env.lecteurs['D'] = dossier.chemin();
+        env.chemins.definirLecteur('D', dossier.chemin());
+        env.demarrer = [&] { ui->show(essai); };
+        ScenarioUi scenario(lireScript(script), env);
+        ui = &scenario;
+        Deroulement d{scenario.executer(), {}};
+        for (const auto& l : scenario.transcript()) d.lignes.push_back(versUtf8(l));
+        return d;
+    }
+
+    test::DossierTemporaire dossier;
+};
+
+TEST_F(ScenarioUiTest, playsActsBoxesAndModalFormsIntoTheTranscript) {
+    auto d = jouer("start\n"
+                   "dump fEssai Label1\n"
+                   "type fEssai Text1 \"Hélène\"\n"
+                   "click fEssai Command1\n"
+                   "answer message \"Fichier écrit.\\r\\nContinuer ?\" -> No\n"
+                   "dump-file D:\\SORTIE.TXT\n"
+                   "click fEssai Command3\n"
+                   "click fEssai Command2\n"
+                   "expect-modal Dialogue\n"
+                   "click Dialogue OK\n"
+                   "answer input \"Quel cycle \" -> \"505\"\n"
+                   "dump fEssai Label1\n"
+                   "click fEssai Fin\n"
+                   "dump-file D:\\absent.txt\n");
+    std::vector<std::string> attendu = {
+        "Fenêtre fEssai \"Essai\" visible 0,0 0x0",
+        "  Label1 Label \"tic\" visible actif 0,0 0x0",
+        "Fichier créé D:\\sortie.txt", // written before the question is asked
+        "Message \"Fichier écrit.\\r\\nContinuer ?\" [YesNo, Question] -> No",
+        "Fichier D:\\SORTIE.TXT (11 octets)",
+        "  \"Hélène\\r\\n\"",
+        "  \"\\\"\\\\\\x01\"",
+        "Refus : click fEssai Command3",
+        "Modale Dialogue",
+        "Saisie \"Quel cycle \" -> \"505\"",
+        "Fenêtre fEssai \"Essai\" visible 0,0 0x0",
+        "  Label1 Label \"retour 505\" visible actif 0,0 0x0",
+        "Fin du programme",
+        "Fichier D:\\absent.txt absent",
+    };
+    EXPECT_TRUE(d.reussi);
+    EXPECT_EQ(d.lignes, attendu);
+}
+
+TEST_F(ScenarioUiTest, stopsOnWhatTheScriptDidNotSay) {
+    struct Cas {
+        std::string_view script;
+        std::string_view derniereLigne;
+    } cas[] = {
+        {"start\nclick fEssai Command1\nanswer message \"Autre\" -> No",
+         "Erreur ligne 3 : message \"Fichier écrit.\\r\\nContinuer ?\" au lieu de \"Autre\""},
+        {"start\nclick fEssai Command1\nclick fEssai Fin",
+         "Erreur ligne 3 : message inattendu \"Fichier écrit.\\r\\nContinuer ?\" ; le script "
+         "attend : click fEssai Fin"},
+        {"start\nclick fEssai Command1\nanswer message \"Fichier écrit.\\r\\nContinuer ?\"",
+         "Erreur ligne 3 : message \"Fichier écrit.\\r\\nContinuer ?\" : pas de bouton OK "
+         "(YesNo)"},
+        {"start\nclick fEssai Command1",
+         "Erreur : message inattendu \"Fichier écrit.\\r\\nContinuer ?\" ; le script est fini"},
+        {"start\nclick fEssai Command2\nexpect-modal Dialogue",
+         "Erreur : le script se termine alors que la fenêtre modale Dialogue est affichée"},
+        {"start\nclick fEssai Command2\ndump fEssai",
+         "Erreur ligne 3 : fenêtre modale inattendue Dialogue ; le script attend : dump fEssai"},
+        {"start\nclick fEssai Command2\nexpect-modal Form91",
+         "Erreur ligne 3 : fenêtre modale Dialogue au lieu de Form91"},
+        {"start\nanswer message \"x\"",
+         "Erreur ligne 2 : aucun message n'est affiché ; attendu : \"x\""},
+        {"start\nexpect-modal Dialogue",
+         "Erreur ligne 2 : aucune fenêtre modale ne s'affiche ; attendue : Dialogue"},
+        {"start\nclick fEssai Fin\nclick fEssai Command1",
+         "Erreur ligne 3 : le programme est terminé"},
+        {"click fEssai Command1", "Erreur ligne 1 : la fenêtre fEssai n'est pas chargée"},
+        {"start\nclick fEssai Command9", "Erreur ligne 2 : pas de contrôle Command9 sur fEssai"},
+    };
+    for (auto [script, derniere] : cas) {
+        auto d = jouer(script);
+        EXPECT_FALSE(d.reussi) << script;
+        ASSERT_FALSE(d.lignes.empty()) << script;
+        EXPECT_EQ(d.lignes.back(), derniere) << script;
+    }
+}
+
+TEST_F(ScenarioUiTest, aTimerEnabledByAnActTicksOnlyAtTheNextWait) {
+    auto d = jouer("start\n"
+                   "click fEssai Rearmer\n"
+                   "dump fEssai Label1\n"
+                   "wait\n"
+                   "dump fEssai Timer1 Label1\n");
+    std::vector<std::string> attendu = {
+        "Fenêtre fEssai \"Essai\" visible 0,0 0x0",
+        "  Label1 Label \"armé\" visible actif 0,0 0x0",
+        "Fenêtre fEssai \"Essai\" visible 0,0 0x0",
+        "  Timer1 Timer \"\" caché inactif 0,0 0x0 intervalle 255",
+        "  Label1 Label \"tic\" visible actif 0,0 0x0",
+    };
+    EXPECT_TRUE(d.reussi);
+    EXPECT_EQ(d.lignes, attendu);
+}
+
+} // namespace
+} // namespace pyl::scenario
