@@ -1,6 +1,7 @@
 #include "scenario/file_snapshot.h"
 
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "platform/files/windows_path.h"
@@ -48,6 +49,8 @@ Instantane prendreInstantane(const std::map<char, std::filesystem::path>& lecteu
                 e.taille = entree.file_size(erreur);
                 e.modification = entree.last_write_time(erreur);
                 e.empreinte = empreinteFichier(entree.path());
+                struct stat etat {};
+                if (::stat(entree.path().c_str(), &etat) == 0) e.inode = etat.st_ino;
             }
             r[nomWindows(lettre, entree.path().lexically_relative(dossier))] = e;
         }

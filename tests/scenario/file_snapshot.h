@@ -1,8 +1,8 @@
 // What the drive folders of an installation hold, to tell which files and folders a step
-// created, changed or removed. A file is known by its size, its modification time and a hash
-// of its bytes; entries are named as the program names them, "D:\vbWPKQBT\tables\code.qbt"
-// (Windows-1252), and listed in the byte order of those names. A folder that cannot be read
-// is skipped, as if empty.
+// created, changed or removed. A file is known by its inode, size, modification time and a
+// hash of its bytes (the inode tells a file replaced whole within one tick of the file clock).
+// Entries are named as the program names them, "D:\vbWPKQBT\tables\code.qbt" (Windows-1252),
+// and listed in the byte order of those names. A folder that cannot be read is skipped.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ namespace pyl::scenario {
 
 struct EntreeInstantane {
     bool dossier = false;
+    std::uintmax_t inode = 0;
     std::uintmax_t taille = 0;
     std::filesystem::file_time_type modification;
     std::uint64_t empreinte = 0;

@@ -438,7 +438,8 @@ void ScenarioUi::montrerFichier(const Etape& e) {
     }
     std::ifstream entree(r.hote, std::ios::binary);
     std::string octets((std::istreambuf_iterator<char>(entree)), std::istreambuf_iterator<char>());
-    record("Fichier "_w + e.texte + " (" + std::to_string(octets.size()) + " octets)");
+    std::string taille = std::to_string(octets.size()) + (octets.size() > 1 ? " octets" : " octet");
+    record("Fichier "_w + e.texte + " (" + taille + ")");
     std::size_t debut = 0;
     while (debut < octets.size()) {
         std::size_t fin = octets.find('\n', debut);
