@@ -213,7 +213,8 @@ Etape lireEtape(std::vector<Mot> mots, int ligne) {
         }
         break;
     }
-    case GenreEtape::AnswerMessage: {
+    case GenreEtape::AnswerMessage:
+    case GenreEtape::AnswerInput: {
         std::string quoi = l.mot("message ou input");
         if (quoi == "message") {
             e.texte = l.texte("le texte du message");
@@ -277,7 +278,9 @@ std::vector<Etape> lireScript(std::string_view texteUtf8) {
         std::size_t fin = texteUtf8.find('\n', debut);
         if (fin == std::string_view::npos) fin = texteUtf8.size();
         ++ligne;
-        std::string l = depuisUtf8(texteUtf8.substr(debut, fin - debut));
+        std::string_view utf8 = texteUtf8.substr(debut, fin - debut);
+        std::string l = depuisUtf8(utf8);
+        if (versUtf8(l) != utf8) throw ErreurScript(ligne, "caractère hors de Windows-1252"_w);
         auto mots = decouper(l, ligne);
         if (!mots.empty()) {
             Etape e = lireEtape(std::move(mots), ligne);

@@ -88,6 +88,7 @@ TEST(LireScript, refusesWhatIsNotAStepNamingTheLine) {
         {"click form0 Option1(x)", 1},
         {"start now", 1},
         {"wait -5", 1},
+        {"start\n\ntype form0 Text1 \"\u2192\"", 3}, // an arrow has no Windows-1252 byte
     };
     for (auto [script, ligne] : cas) {
         try {
