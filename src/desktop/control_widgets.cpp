@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -19,6 +20,16 @@ QPixmap pixmapImage(const std::filesystem::path& fichier) {
 
 FormWindow::FormWindow() {
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    // A key a control's widget let through is that control's, already dispatched.
+    QWidget* focus = focusWidget();
+    if (surTouche && (!focus || focus == this))
+        surTouche(event);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void FormWindow::setImage(QPixmap image) {

@@ -24,24 +24,29 @@ class FormWindow : public QWidget {
     void setImage(QPixmap image);
     // The user asks to close the window (its close box): the form decides.
     std::function<void()> surFermeture;
+    // A key while no control of the window has the focus (a window of pictures and labels).
+    std::function<void(QKeyEvent*)> surTouche;
     // Quietly closed by the program: no question asked.
     bool fermetureProgramme = false;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QPixmap image_;
 };
 
-// The state of an option or a check box is the model's: a click asks, the model answers.
+// The state of an option or a check box is the model's: a click asks, the model answers. The
+// whole of the control takes the click, not only its box and caption.
 class OptionWidget : public QRadioButton {
   public:
     explicit OptionWidget(QWidget* parent) : QRadioButton(parent) { setAutoExclusive(false); }
 
   protected:
     void nextCheckState() override {}
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 class CheckWidget : public QCheckBox {
@@ -50,6 +55,7 @@ class CheckWidget : public QCheckBox {
 
   protected:
     void nextCheckState() override {}
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // A picture box: background, picture at the top left, then its drawing replayed.

@@ -259,6 +259,35 @@ FormRenderer::FormRenderer(QtUi& ui, Form& form)
             if (ui_.acceptsInput(*form_)) ui_.unload(*form_, UnloadMode::FormControlMenu);
         });
     };
+    fenetre_->surTouche = [this](QKeyEvent* ev) { toucheForme(ev); };
+}
+
+// The dispatch knows the keys of controls only: a window without a focused control runs its own
+// key handlers here, under the same reachability rule.
+void FormRenderer::toucheForme(QKeyEvent* ev) {
+    if (abandonne_) return;
+    int code = codeTouche(ev->key());
+    int maj = etatMaj(ev->modifiers());
+    std::string texte = depuisQt(ev->text());
+    bool caractere = texte.size() == 1 && static_cast<unsigned char>(texte[0]) >= 32 &&
+                     !(ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (code == KeyReturn || code == KeyEscape || code == KeyBack) {
+        texte = std::string(1, char(code));
+        caractere = true;
+    }
+    ui_.agir([&] {
+        if (!ui_.acceptsInput(*form_)) return;
+        if (code && form_->onKeyDown) {
+            int k = code;
+            form_->onKeyDown(k, maj);
+        }
+        if (caractere && form_->onKeyPress) {
+            int a = static_cast<unsigned char>(texte[0]);
+            form_->onKeyPress(a);
+        }
+        ui_.afterHandler();
+    });
+    synchroniser();
 }
 
 FormRenderer::~FormRenderer() {

@@ -73,6 +73,7 @@ class FormRenderer : public QObject {
     // An act of the user on a control, through the Ui.
     void agir(const Control* c, const QWidget* w, const std::function<void(Control&)>& acte);
     bool touche(Element& e, QKeyEvent* event);
+    void toucheForme(QKeyEvent* event);
     bool souris(Element& e, QEvent* event);
     void copierSelection(Element& e);
 
