@@ -296,6 +296,8 @@ FormRenderer::~FormRenderer() {
         if (e->kind == ControlKind::Grid && e->widget)
             static_cast<GridView*>(e->widget)->detacher();
     fenetre_->fermetureProgramme = true;
+    // The widgets go while this object is whole: their last events reach its filter.
+    fenetre_.reset();
 }
 
 QWidget* FormRenderer::fenetre() const {
@@ -699,6 +701,7 @@ void FormRenderer::appliquerPropre(Element& e) {
         auto* o = static_cast<OptionWidget*>(w);
         o->setText(versQt(m.caption()));
         o->setChecked(m.value());
+        // In a system colour the container's own look shows through, as it did.
         o->setAutoFillBackground(!(m.backColor() & 0x80000000u));
         couleurs(w, QPalette::Window, QPalette::WindowText, c);
         break;
@@ -1023,6 +1026,10 @@ bool FormRenderer::touche(Element& e, QKeyEvent* ke) {
             return true;
         }
         if (ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo)) return true;
+        if (ke->matches(QKeySequence::Copy) || ke->matches(QKeySequence::SelectAll)) {
+            toucheSeule();
+            return false;
+        }
         if (deplacement(code)) {
             toucheSeule();
             return false;

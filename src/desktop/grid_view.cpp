@@ -113,13 +113,17 @@ void GridView::suivre(const GridControl& grille, double tx, double ty) {
     const Grid& g = grille.grid();
     modele_->suivre();
     setFont(policeEcran(g.font().name, g.font().size, g.font().bold));
+    // Only what differs: a header resizes itself at every call, and grids run to thousands of
+    // rows.
     for (int c = 0; c < g.cols(); ++c) {
-        setColumnHidden(c, g.columnHidden(c));
-        if (!g.columnHidden(c)) setColumnWidth(c, pixels(g.columnWidth(c), tx));
+        if (isColumnHidden(c) != g.columnHidden(c)) setColumnHidden(c, g.columnHidden(c));
+        int largeur = pixels(g.columnWidth(c), tx);
+        if (!g.columnHidden(c) && columnWidth(c) != largeur) setColumnWidth(c, largeur);
     }
     for (int r = 0; r < g.rows(); ++r) {
-        setRowHidden(r, g.rowHidden(r));
-        if (!g.rowHidden(r)) setRowHeight(r, pixels(g.rowHeight(r), ty));
+        if (isRowHidden(r) != g.rowHidden(r)) setRowHidden(r, g.rowHidden(r));
+        int hauteur = pixels(g.rowHeight(r), ty);
+        if (!g.rowHidden(r) && rowHeight(r) != hauteur) setRowHeight(r, hauteur);
     }
     clearSpans();
     for (const CellRange& m : g.mergedRanges())

@@ -120,12 +120,20 @@ double QtPrinter::obtainableSize(const std::string&, double asked) const {
     return std::max(1.0, std::round(asked * 20)) / 20;
 }
 
+const QFontMetricsF& QtPrinter::mesures(const PrinterFont& font) const {
+    if (!mesures_ || !(policeMesuree_ == font)) {
+        mesures_.emplace(policeImprimante(font));
+        policeMesuree_ = font;
+    }
+    return *mesures_;
+}
+
 int QtPrinter::lineWidth(std::string_view line, const PrinterFont& font) const {
-    return int(std::lround(QFontMetricsF(policeImprimante(font)).horizontalAdvance(versQt(line))));
+    return int(std::lround(mesures(font).horizontalAdvance(versQt(line))));
 }
 
 int QtPrinter::lineHeight(const PrinterFont& font) const {
-    return int(std::lround(QFontMetricsF(policeImprimante(font)).height()));
+    return int(std::lround(mesures(font).height()));
 }
 
 QPageLayout QtPrinter::miseEnPage(Orientation o) const {
@@ -182,10 +190,9 @@ void QtPrinter::beginPage() {
 }
 
 void QtPrinter::drawText(int x, int y, std::string_view text) {
-    QFont f = policeImprimante(font());
-    painter_.setFont(f);
+    painter_.setFont(policeImprimante(font()));
     painter_.setPen(couleur(foreColour()));
-    painter_.drawText(QPointF(x, y + QFontMetricsF(f).ascent()), versQt(text));
+    painter_.drawText(QPointF(x, y + mesures(font()).ascent()), versQt(text));
 }
 
 QPen QtPrinter::plume(Colour c) const {

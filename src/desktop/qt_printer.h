@@ -13,6 +13,7 @@
 // start, a page cannot be added) is PrinterError 482.
 #pragma once
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -67,6 +68,7 @@ class QtPrinter : public Printer {
     QtPrinter(std::unique_ptr<QPrinter> imprimante, std::string nom, std::filesystem::path dossier);
     QPageLayout miseEnPage(Orientation o) const;
     QPen plume(Colour couleur) const;
+    const QFontMetricsF& mesures(const PrinterFont& font) const;
     std::filesystem::path fichierLibre() const;
 
     std::unique_ptr<QPrinter> printer_;
@@ -75,6 +77,8 @@ class QtPrinter : public Printer {
     std::filesystem::path fichier_, dernierFichier_;
     QPainter painter_;
     int pages_ = 0;
+    mutable PrinterFont policeMesuree_;
+    mutable std::optional<QFontMetricsF> mesures_;
 };
 
 // The printer of a font in twips: the family that stands for the name, sized in twips.
