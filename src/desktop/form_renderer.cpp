@@ -657,6 +657,8 @@ void FormRenderer::appliquerPropre(Element& e) {
         auto& m = static_cast<ComboBox&>(c);
         auto* b = static_cast<QComboBox*>(w);
         couleurs(w, QPalette::Base, QPalette::Text, c);
+        // A drop-down list draws its chosen text in the button's colour.
+        couleurs(w, QPalette::Button, QPalette::ButtonText, c);
         bool editable = m.style() != ComboStyle::DropdownList;
         if (b->isEditable() != editable) {
             b->setEditable(editable);

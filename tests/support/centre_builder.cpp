@@ -166,6 +166,8 @@ void Centre::ecrireInstallation() const {
         ini.definir("Lecteurs", std::string(1, lettre),
                     std::filesystem::absolute(dossierLecteur(lettre)).string());
     ini.definir("Programme", "Lecteur", std::string(1, lecteurProgramme_));
+    // The pictures lie beside this file, wherever a copy of it is put.
+    ini.definir("Programme", "Dossier", std::filesystem::absolute(racine_).string());
     ini.enregistrer(fichier);
     if (!installation_->utilisateur.empty())
         enregistrerCompte(fichier, installation_->utilisateur, installation_->motDePasse);
