@@ -138,17 +138,6 @@ int etatMaj(Qt::KeyboardModifiers m) {
            (m & Qt::AltModifier ? AltMask : 0);
 }
 
-int bouton(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::RightButton:
-        return RightButton;
-    case Qt::MiddleButton:
-        return MiddleButton;
-    default:
-        return LeftButton;
-    }
-}
-
 Qt::Alignment alignement(TextAlignment a, Qt::Alignment vertical) {
     switch (a) {
     case TextAlignment::Right:
@@ -922,7 +911,7 @@ bool FormRenderer::souris(Element& e, QEvent* event) {
     const ControlKind k = e.kind;
     const double x = me->position().x() * ui_.screen().twipsPerPixelX;
     const double y = me->position().y() * ui_.screen().twipsPerPixelY;
-    const int b = bouton(me->button());
+    const int b = boutonSouris(me->button());
     const int maj = etatMaj(me->modifiers());
     const auto type = event->type();
 

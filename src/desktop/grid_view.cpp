@@ -150,22 +150,9 @@ void GridView::suivre(const GridControl& grille, double tx, double ty) {
     hautVu_ = g.topRow();
 }
 
-namespace {
-int bouton(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::RightButton:
-        return RightButton;
-    case Qt::MiddleButton:
-        return MiddleButton;
-    default:
-        return LeftButton;
-    }
-}
-} // namespace
-
 void GridView::mousePressEvent(QMouseEvent* event) {
     QModelIndex i = indexAt(event->position().toPoint());
-    if (i.isValid() && surPression) surPression(i.row(), i.column(), bouton(event->button()));
+    if (i.isValid() && surPression) surPression(i.row(), i.column(), boutonSouris(event->button()));
     event->accept();
 }
 

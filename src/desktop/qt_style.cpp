@@ -102,4 +102,15 @@ QFont policeEcran(const Font& police) {
     return f;
 }
 
+int boutonSouris(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::RightButton:
+        return RightButton;
+    case Qt::MiddleButton:
+        return MiddleButton;
+    default:
+        return LeftButton;
+    }
+}
+
 } // namespace pyl

@@ -28,4 +28,7 @@ const std::vector<std::string_view>& nomsWindows();
 QFont policeEcran(const Font& police);
 QFont policeEcran(std::string_view nom, double points, bool gras = false);
 
+// The mouse button as the models number it (left 1, right 2, middle 4).
+int boutonSouris(Qt::MouseButton b);
+
 } // namespace pyl
