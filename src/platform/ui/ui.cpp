@@ -88,7 +88,7 @@ std::string_view iconName(MsgBoxIcon icon) {
 Ui::Ui() = default;
 
 Ui::~Ui() {
-    for (Form* f : loaded_) f->ui_ = nullptr;
+    for (Form* f : known_) f->ui_ = nullptr;
 }
 
 MsgBoxResult Ui::msgBox(std::string_view text, const MsgBoxOptions& options) {
@@ -103,6 +103,7 @@ bool Ui::load(Form& form) {
     if (form.loaded_) return true;
     if (form.ui_ && form.ui_ != this) form.ui_->oublier(form);
     if (!form.designSaved_) form.saveDesign();
+    if (form.ui_ != this) known_.push_back(&form);
     form.ui_ = this;
     form.loaded_ = true;
     form.changed();
@@ -206,6 +207,7 @@ std::vector<Timer*> Ui::runningTimers() const {
 void Ui::oublier(Form& form) {
     std::erase(loaded_, &form);
     std::erase(modals_, &form);
+    std::erase(known_, &form);
     if (form.ui_ == this) form.ui_ = nullptr;
 }
 

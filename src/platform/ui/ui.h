@@ -162,6 +162,9 @@ class Ui {
     Screen screen_;
     std::vector<Form*> loaded_;
     std::vector<Form*> modals_;
+    // Every form this Ui has loaded and that still exists, loaded now or not: a form keeps its
+    // Ui after an unload and must forget it when the Ui goes first.
+    std::vector<Form*> known_;
 };
 
 // The Ui is busy for the guard's life (guards nest).

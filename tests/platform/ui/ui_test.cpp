@@ -68,6 +68,18 @@ TEST(Ui, queryUnloadCanKeepTheFormLoaded) {
     EXPECT_EQ(vu, (std::vector<std::string>{"code", "menu", "unload"}));
 }
 
+// A form that outlives its Ui (a member declared before the Ui) must not reach it when it goes.
+TEST(Ui, aFormUnloadedBeforeItsUiGoesForgetsTheUi) {
+    Dialogue d;
+    {
+        test::ScriptedUi ui;
+        ui.show(d);
+        ui.unload(d);
+        EXPECT_EQ(d.ui(), &ui) << "an unloaded form keeps its Ui";
+    }
+    EXPECT_EQ(d.ui(), nullptr);
+}
+
 TEST(Ui, endOfTheProgramRunsTheHookAndUnwindsPastErrorHandlers) {
     test::ScriptedUi ui;
     bool fichiersFermes = false;
