@@ -27,16 +27,16 @@ constexpr Color kVert = 0x00FF00;
 constexpr std::size_t kCelluleMax = 999; // the longest cell the table's notation can hold
 
 struct ColonneEditeur {
-    const char* titre;
+    std::string_view titre;
     int largeur;
-    const char* indication;
+    std::string_view indication;
 };
 
 const ColonneEditeur kColonnesEditeur[Form0::kColonnes] = {
     {"Lieu", 800, "C/D/E/F.."},
     {"Site", 1000, "MZE-WPK.."},
     {"Extension", 1000, "XYZ-CMP-HJE.."},
-    {"Intitul\xE9", 2500, ""},
+    {"Intitulé"_w, 2500, ""},
     {"DIAG", 500, "OUI/N"},
     {"SECTION RESEAU", 1500, "OUI/N"},
     {"SAISIE PLANNING", 1500, "OUI/N"},
@@ -275,8 +275,8 @@ void Form0::disposerEditeur() {
     grille.setFixedCols(0);
     grille.setFixedRows(kPremiereLigneCible);
     for (int c = 0; c < kColonnes; ++c) {
-        grille.setTextMatrix(0, c, kColonnesEditeur[c].titre);
-        grille.setTextMatrix(1, c, kColonnesEditeur[c].indication);
+        grille.setTextMatrix(0, c, std::string(kColonnesEditeur[c].titre));
+        grille.setTextMatrix(1, c, std::string(kColonnesEditeur[c].indication));
         grille.setColumnWidth(c, int(std::lround(kColonnesEditeur[c].largeur * EL)));
         grille.setColumnAlignment(c, Alignment::LeftCenter);
     }
