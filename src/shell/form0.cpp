@@ -461,7 +461,7 @@ void Form0::arborescenceCible() {
         dossiers.push_back(racine + "\\" + nom);
     for (const auto& dossier : dossiers) {
         try {
-            if (!existeDossier(dossier)) creerDossiers(dossier);
+            creerDossiers(dossier);
         } catch (const FileError& e) {
             if (e.numero() == ErreurAcces) continue;
             p_.ui.msgBox(messageErreurGrave(e.numero(), "Form0.Grid1_MouseDown"),
