@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/files/file_error.h"
+#include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/form.h"
 
@@ -262,25 +263,16 @@ void FileListBox::setPattern(std::string_view pattern) {
         changed();
 }
 
-namespace {
-
-bool utf8Valide(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();)
-        if (cp1252::decodeUtf8(s, i) == 0xFFFFFFFF) return false;
-    return true;
-}
-
-} // namespace
-
 void FileListBox::refresh() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!std::filesystem::is_directory(p_.folder, ec))
-        throw FileError(ErreurCheminAbsent, p_.folder.string());
+    if (!fs::is_directory(p_.folder, ec)) throw FileError(ErreurCheminAbsent, p_.folder.string());
     std::vector<std::string> noms;
-    for (const auto& entree : std::filesystem::directory_iterator(p_.folder, ec)) {
-        if (!entree.is_regular_file(ec)) continue;
-        std::string hote = entree.path().filename().string();
-        std::string nom = utf8Valide(hote) ? depuisUtf8(hote) : hote;
+    for (fs::directory_iterator it(p_.folder, ec), fin; !ec && it != fin; it.increment(ec)) {
+        // An entry that cannot be looked at (a dangling link) is simply not a file.
+        std::error_code ecType;
+        if (!it->is_regular_file(ecType)) continue;
+        std::string nom = nomDepuisHote(it->path().filename().string());
         if (correspondMotif(nom, p_.pattern)) noms.push_back(std::move(nom));
     }
     if (ec) throw FileError(ErreurAcces, p_.folder.string(), ec.message());

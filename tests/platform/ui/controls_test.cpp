@@ -150,3 +150,12 @@ TEST(FileListBox, listsTheMatchingFilesOfAHostFolderSorted) {
         EXPECT_NE(e.chemin().find("absent"), std::string::npos);
     }
 }
+
+TEST(FileListBox, aDanglingLinkInTheFolderIsNoAccessError) {
+    test::DossierTemporaire d;
+    std::filesystem::create_symlink(d.chemin() / "disparu.cmp", d.chemin() / "AD202401.CMP");
+    Fenetre f;
+    f.File1.setPattern("ad*.*");
+    EXPECT_NO_THROW(f.File1.setPath(d.chemin()));
+    EXPECT_TRUE(f.File1.items().empty());
+}
