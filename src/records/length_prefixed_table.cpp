@@ -1,10 +1,9 @@
 #include "records/length_prefixed_table.h"
 
 #include "platform/files/file_error.h"
+#include "platform/files/file_system.h"
 #include "platform/text/windows1252.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace pyl {
@@ -114,11 +113,7 @@ TableLongueurs lireTableLongueurs(std::string_view contenu, const FormeTable& fo
 TableLongueurs lireFichierTableLongueurs(const std::filesystem::path& fichier,
                                          const FormeTable& forme, const std::string& chemin) {
     std::string nom = chemin.empty() ? fichier.string() : chemin;
-    std::ifstream entree(fichier, std::ios::binary);
-    if (!entree) throw FileError(ErreurFichierAbsent, nom);
-    std::string contenu{std::istreambuf_iterator<char>(entree), std::istreambuf_iterator<char>()};
-    if (entree.bad()) throw FileError(ErreurAcces, nom);
-    return lireTableLongueurs(contenu, forme, nom);
+    return lireTableLongueurs(lireFichierHote(fichier, nom), forme, nom);
 }
 
 std::string ecrireTableLongueurs(const LignesTable& lignes, const FormeTable& forme,

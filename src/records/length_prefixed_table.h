@@ -51,7 +51,7 @@ TableLongueurs lireTableLongueurs(std::string_view contenu, const FormeTable& fo
                                   const std::string& chemin);
 
 // Reads a table from a host file; `chemin` names it in errors (the host path when empty).
-// A missing or unreadable file is FileError 53.
+// A missing file is FileError 53, a folder or an unreadable file 75.
 TableLongueurs lireFichierTableLongueurs(const std::filesystem::path& fichier,
                                          const FormeTable& forme, const std::string& chemin = {});
 

@@ -192,4 +192,13 @@ TEST(TableLongueurs, readsAFileGivenItsHostPath) {
         EXPECT_EQ(e.numero(), ErreurFichierAbsent);
         EXPECT_EQ(e.chemin(), (dossier.chemin() / "absent").string());
     }
+    // A folder in place of the file is an access error, not an escape from the error handlers.
+    std::filesystem::create_directory(dossier.chemin() / "tables");
+    try {
+        lireFichierTableLongueurs(dossier.chemin() / "tables", FormeTable::fixe(1), kChemin);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.numero(), ErreurAcces);
+        EXPECT_EQ(e.chemin(), kChemin);
+    }
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -36,6 +37,27 @@ std::uint64_t longueurFichier(std::string_view chemin) {
 
 std::string lireFichier(std::string_view chemin, Ouverture ouverture) {
     return OpenFile(chemin, Acces::Lecture, Partage::LecturePartagee, ouverture).lireTout();
+}
+
+std::string lireFichierHote(const fs::path& fichier, const std::string& chemin) {
+    std::string nom = chemin.empty() ? fichier.string() : chemin;
+    int fd = ::open(fichier.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw erreurSysteme(errno, nom);
+    std::string contenu;
+    char morceau[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, morceau, sizeof morceau);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            throw erreurSysteme(err, nom); // a folder reads as EISDIR: 75
+        }
+        if (n == 0) break;
+        contenu.append(morceau, std::size_t(n));
+    }
+    ::close(fd);
+    return contenu;
 }
 
 std::vector<std::string> decouperLignes(std::string_view texte) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ bool existeDossier(std::string_view chemin);
 std::uint64_t longueurFichier(std::string_view chemin);
 
 std::string lireFichier(std::string_view chemin, Ouverture ouverture = Ouverture::Existant);
+// A file named by its host path (the installation file, a table outside the drives), read
+// whole without a lock; `chemin` names it in errors (the host path when empty): 53 missing, 75 a
+// folder.
+std::string lireFichierHote(const std::filesystem::path& fichier, const std::string& chemin = {});
 std::vector<std::string> decouperLignes(std::string_view texte);
 std::vector<std::string> lireLignes(std::string_view chemin,
                                     Ouverture ouverture = Ouverture::Existant);

@@ -2,11 +2,10 @@
 
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_error.h"
+#include "platform/files/file_system.h"
 #include "platform/text/windows1252.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace pyl {
@@ -65,11 +64,7 @@ IniFile::IniFile(std::string_view texte) {
 }
 
 IniFile IniFile::lire(const std::filesystem::path& fichier) {
-    std::ifstream in(fichier, std::ios::binary);
-    if (!in) throw FileError(ErreurFichierAbsent, fichier.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return IniFile(s.str());
+    return IniFile(lireFichierHote(fichier));
 }
 
 IniFile IniFile::lireSiPresent(const std::filesystem::path& fichier) {

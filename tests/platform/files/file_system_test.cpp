@@ -113,6 +113,20 @@ TEST_F(SystemeFichiers, wholeFileReadsAndAppends) {
     EXPECT_EQ(erreur([] { lireFichier("D:\\vbWPKQBT\\tracelog2026"); }), ErreurVerrou);
 }
 
+TEST_F(SystemeFichiers, aHostFileIsReadWholeByItsHostPath) {
+    std::string octets = "1    003\xC9t\xE9\r\n" + std::string(70000, '\0');
+    test::ecrireOctets(racine / "ZZACCQBT.1", octets);
+    EXPECT_EQ(lireFichierHote(racine / "ZZACCQBT.1"), octets);
+    try {
+        lireFichierHote(racine / "absent", "C:\\basic\\absent");
+        ADD_FAILURE() << "read a missing file";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.numero(), ErreurFichierAbsent);
+        EXPECT_EQ(e.chemin(), "C:\\basic\\absent");
+    }
+    EXPECT_EQ(erreur([&] { lireFichierHote(racine); }), ErreurAcces); // a folder
+}
+
 TEST_F(SystemeFichiers, foldersAreCreatedUnderTheExistingOnesAsWritten) {
     EXPECT_TRUE(creerDossiers("D:\\VBWPKQBT\\dossier0\\r00"));
     EXPECT_TRUE(fs::is_directory(racine / "dossier0/r00"));

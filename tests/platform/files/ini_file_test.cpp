@@ -74,6 +74,8 @@ TEST(FichierIni, writtenAndReadBack) {
     EXPECT_EQ(IniFile::lire(fichier).valeur("programme", "dossier"), "/opt/pyl");
     EXPECT_EQ(test::lireOctets(fichier), "[Programme]\nLecteur=D\nDossier=/opt/pyl\n");
     EXPECT_THROW(IniFile::lire(tmp.chemin() / "absent.ini"), std::exception);
+    std::filesystem::create_directory(tmp.chemin() / "dossier.ini");
+    EXPECT_THROW(IniFile::lire(tmp.chemin() / "dossier.ini"), std::exception) << "read as empty";
 }
 
 } // namespace
