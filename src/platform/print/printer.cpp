@@ -40,8 +40,6 @@ std::vector<std::string_view> lignesImprimees(std::string_view texte) {
     return resultat;
 }
 
-namespace {} // namespace
-
 void Printer::initialiseFont(std::string_view name, double size) {
     font_.name = resolveFont(name);
     sizeAsked_ = size;
