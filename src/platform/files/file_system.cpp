@@ -41,22 +41,22 @@ std::string lireFichier(std::string_view chemin, Ouverture ouverture) {
 
 std::string lireFichierHote(const fs::path& fichier, const std::string& chemin) {
     std::string nom = chemin.empty() ? fichier.string() : chemin;
-    int fd = ::open(fichier.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw erreurSysteme(errno, nom);
+    struct Descripteur {
+        int fd;
+        ~Descripteur() {
+            if (fd >= 0) ::close(fd);
+        }
+    } f{::open(fichier.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0) throw erreurSysteme(errno, nom);
     std::string contenu;
     char morceau[65536];
     for (;;) {
-        ssize_t n = ::read(fd, morceau, sizeof morceau);
+        ssize_t n = ::read(f.fd, morceau, sizeof morceau);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            throw erreurSysteme(err, nom); // a folder reads as EISDIR: 75
-        }
+        if (n < 0) throw erreurSysteme(errno, nom); // a folder reads as EISDIR: 75
         if (n == 0) break;
         contenu.append(morceau, std::size_t(n));
     }
-    ::close(fd);
     return contenu;
 }
 
