@@ -8,8 +8,9 @@
 //   unlike a locale's collation; the sorted records of the system hold digits, blanks and
 //   capitals.
 // - A file list box lists the regular files of a host folder whose names match its pattern
-//   (* and ?, case-insensitive; "x.*" also matches "x"), sorted as above; a missing folder is
-//   error 76. Host names are taken as UTF-8 and held as Windows-1252.
+//   (correspondMotif of platform/files: * and ?, case-insensitive; "x.*" also matches "x"),
+//   sorted as above; a missing folder is error 76. Host names are taken as UTF-8 and held as
+//   Windows-1252.
 // - A progress bar keeps its value within min and max rather than failing on a value outside.
 // - A picture box records what is drawn on it (text at the current position, lines) as a list
 //   a renderer replays; a printed line moves the current position down one line and back to
@@ -171,9 +172,6 @@ class FileListBox : public ListControl {
     // The selected file's name, empty when none is selected.
     std::string fileName() const { return list(listIndex()); }
 };
-
-// Windows wildcard match of a file name, case-insensitive.
-bool correspondMotif(std::string_view nom, std::string_view motif);
 
 namespace detail {
 struct OptionProps {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/file_error.h"
+#include "platform/files/file_system.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/form.h"
 #include "support/test_support.h"
