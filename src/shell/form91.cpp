@@ -196,7 +196,8 @@ bool Form91::etablirContexte() {
     p_.connexion.CheminDonnees = majuscules(racine);
     p_.connexion.ExtensionCible = majuscules(extension);
     p_.connexion.SectionReseau = majuscules(p_.champCible(k, 6));
-    p_.connexion.TypeCible = majuscules(p_.champCible(k, 8));
+    // Trimmed as the login list trims it: a target listed as "H" must log in as "H".
+    p_.connexion.TypeCible = majuscules(sansBlancs(p_.champCible(k, 8)));
     if (p_.connexion.TypeCible != "C" && p_.connexion.TypeCible != "H") {
         p_.ui.msgBox("VOIR LETTRE C ou H");
         return false;

@@ -98,6 +98,21 @@ TEST(Connexion, aSiteOrExtensionThatIsNoPlainNameOrAMissingAccountIsRefusedBefor
     }
 }
 
+TEST(Connexion, aTypeTypedWithABlankIsListedAndLogsInAsH) {
+    Demarrage d;
+    test::DescriptionCible cible = kNord;
+    cible.type = "h ";
+    d.centre.cible(cible);
+    Programme& p = d.demarrer();
+    d.ui.modal<Form91>("Form91", [](Form91& login) {
+        EXPECT_EQ(login.Combo1.items().size(), 1u);
+        essayer(login, "demo");
+    });
+    d.tic();
+    EXPECT_TRUE(p.form1.visible());
+    EXPECT_EQ(p.connexion.TypeCible, "H");
+}
+
 TEST(Connexion, annulerEndsTheProgramWithItsFilesClosed) {
     Demarrage d;
     d.centre.cible(kNord);
