@@ -29,6 +29,34 @@ void synchroniserDossier(const fs::path& dossier) {
     ::close(fd);
 }
 
+// A file another workstation holds under its lock is not replaced under it: its later writes
+// would go to the removed file and be lost. The shared lock taken here, which only a
+// workstation's exclusive lock refuses, lasts until the rename is done.
+class GardeCible {
+  public:
+    GardeCible(const fs::path& cible, const std::string& chemin) {
+        fd_ = ::open(cible.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return; // nothing there yet to protect
+        struct flock fl {};
+        fl.l_type = F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return;
+        int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        if (err == EACCES || err == EAGAIN || err == EIO) throw FileError(ErreurVerrou, chemin);
+        // A file system without these locks: the replace goes on as it would without them.
+    }
+    ~GardeCible() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    GardeCible(const GardeCible&) = delete;
+    GardeCible& operator=(const GardeCible&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
 } // namespace
 
 AtomicWriter::AtomicWriter(fs::path cible, std::string chemin)
@@ -91,6 +119,7 @@ void AtomicWriter::renommer() {
 }
 
 void AtomicWriter::valider() {
+    GardeCible garde(cible_, chemin_);
     renommer();
     ::close(fd_);
     fd_ = -1;

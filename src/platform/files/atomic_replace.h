@@ -3,6 +3,9 @@
 // and the folder is flushed. Until valider() the target keeps its old content; a writer dropped
 // before it (an error, an exception) removes its temporary file. The new file keeps the old
 // one's permission bits (a new one gets the usual ones), so the other workstations keep access.
+// A target that another open file holds under an exclusive lock is not replaced: valider()
+// throws 70 and the target keeps its content (the holder would write on into the removed
+// file). validerEtGarder() is for the holder itself and checks nothing.
 // Errors: 76 when the folder is missing, 61 when the disk or size limit is reached, 75 else.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "platform/files/atomic_replace.h"
 
 #include "platform/files/file_error.h"
+#include "platform/files/open_file.h"
 #include "platform/files/windows_path.h"
 #include "support/test_support.h"
 
@@ -42,6 +43,25 @@ TEST_F(RemplacementAtomique, replacesTheContentAndKeepsThePermissions) {
     EXPECT_EQ(test::lireOctets(cible), "nouveau");
     EXPECT_EQ(fs::status(cible).permissions(), fs::perms(0640));
     EXPECT_EQ(fichiersDuDossier(), 1u);
+}
+
+TEST_F(RemplacementAtomique, aFileHeldUnderAnExclusiveLockIsNotReplacedUnderIt) {
+    {
+        OpenFile tenu(chemin, Acces::LectureEcriture, Partage::Exclusif, Ouverture::Existant);
+        try {
+            remplacerFichier(chemin, "nouveau");
+            FAIL() << "replaced under the lock";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.numero(), ErreurVerrou);
+            EXPECT_EQ(e.chemin(), chemin);
+        }
+        EXPECT_EQ(test::lireOctets(cible), "ancien contenu");
+        EXPECT_EQ(fichiersDuDossier(), 1u) << "the temporary file stayed";
+    }
+    // Readers sharing the file do not stop it.
+    OpenFile lecteur(chemin, Acces::Lecture, Partage::LecturePartagee, Ouverture::Existant);
+    remplacerFichier(chemin, "nouveau");
+    EXPECT_EQ(test::lireOctets(cible), "nouveau");
 }
 
 TEST_F(RemplacementAtomique, aWriterStoppedMidwayLeavesTheOldContent) {
