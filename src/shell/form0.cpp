@@ -20,10 +20,7 @@ namespace pyl {
 
 namespace {
 
-constexpr Color kRougeTexte = 0x0000FF;
-constexpr Color kNoirTexte = 0x000000;
 constexpr Color kFondLignePaire = 0xD9F1FF;
-constexpr Color kVert = 0x00FF00;
 constexpr std::size_t kCelluleMax = 999; // the longest cell the table's notation can hold
 
 struct ColonneEditeur {
@@ -78,7 +75,7 @@ Form0::Form0(Programme& programme) : Form("form0"), p_(programme) {
     for (OptionButton* o : Option1.elements()) o->setGraphical(true);
     Option2.setCaption("Quitter");
     Option2.setGraphical(true);
-    Option2.setBackColor(kVert);
+    Option2.setBackColor(Vert);
 
     onLoad = [this] { Form_Load(); };
     Timer1.onTimer = [this] { Timer1_Timer(); };
@@ -368,13 +365,13 @@ void Form0::Text1_KeyPress(int& keyAscii) {
 void Form0::Grid1_EnterCell() {
     Grid& grille = Grid1.grid();
     if (grille.row() > kPremiereLigneCible)
-        grille.setCellForeColour(CellRange(grille.row(), grille.col()), kRougeTexte);
+        grille.setCellForeColour(CellRange(grille.row(), grille.col()), Rouge);
 }
 
 void Form0::grid1_LeaveCell() {
     Grid& grille = Grid1.grid();
     if (grille.row() > kPremiereLigneCible)
-        grille.setCellForeColour(CellRange(grille.row(), grille.col()), kNoirTexte);
+        grille.setCellForeColour(CellRange(grille.row(), grille.col()), Noir);
 }
 
 void Form0::Option1_Click(int index) {

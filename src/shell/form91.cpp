@@ -14,10 +14,6 @@ namespace pyl {
 
 namespace {
 
-constexpr Color kRouge = 0x0000FF;
-constexpr Color kNoir = 0x000000;
-constexpr Color kBlanc = 0xFFFFFF;
-constexpr Color kMagenta = 0xFF00FF;
 constexpr double kLargeurListe = 3600; // twips, not scaled
 constexpr std::string_view kProcedureOK = "form91.Command1_Click";
 
@@ -56,7 +52,7 @@ Form91::Form91(Programme& programme) : Form("Form91"), p_(programme) {
     Label3.move(50, 1700, 1100, 315);
     Combo1.move(1200, 1700, kLargeurListe, 315);
     Combo1.setStyle(ComboStyle::DropdownList);
-    Combo1.setForeColor(kRouge);
+    Combo1.setForeColor(Rouge);
     Combo1.setTabIndex(3);
     Command1.setCaption("OK");
     Command1.move(1200, 2600, 1200, 400);
@@ -82,7 +78,7 @@ Form91::Form91(Programme& programme) : Form("Form91"), p_(programme) {
 
 void Form91::Form_Load() {
     Bar1.setVisible(false);
-    for (Label* l : {&Label1, &Label2, &Label3}) l->setForeColor(kNoir);
+    for (Label* l : {&Label1, &Label2, &Label3}) l->setForeColor(Noir);
     Combo1.setWidth(kLargeurListe);
     Text1.setWidth(Combo1.width());
     Text2.setWidth(Combo1.width());
@@ -131,9 +127,9 @@ void Form91::disposer() {
 
     Label4.setCaption(std::to_string(horloge().maintenant().date.annee));
     Label4.move((width() - 600 * EL) / 2, Command1.top(), 600 * EL, Command1.height());
-    Label4.setBackColor(kBlanc);
+    Label4.setBackColor(Blanc);
     Label4.setFontSize(16);
-    Label4.setForeColor(kMagenta);
+    Label4.setForeColor(Magenta);
     Command1.setTabIndex(0);
 }
 

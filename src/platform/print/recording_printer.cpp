@@ -120,25 +120,23 @@ void RecordingPrinter::drawText(int x, int y, std::string_view text) {
 }
 
 void RecordingPrinter::drawLine(int x1, int y1, int x2, int y2, Colour colour) {
+    recordShape(Drawing::Kind::Line, x1, y1, x2, y2, colour, std::nullopt);
+}
+
+void RecordingPrinter::drawBox(int x1, int y1, int x2, int y2, Colour outline,
+                               std::optional<Colour> fill) {
+    recordShape(Drawing::Kind::Box, x1, y1, x2, y2, outline, fill);
+}
+
+void RecordingPrinter::recordShape(Drawing::Kind kind, int x1, int y1, int x2, int y2,
+                                   Colour colour, std::optional<Colour> fill) {
     Drawing d;
-    d.kind = Drawing::Kind::Line;
+    d.kind = kind;
     d.x1 = x1;
     d.y1 = y1;
     d.x2 = x2;
     d.y2 = y2;
     d.colour = colour;
-    record(std::move(d));
-}
-
-void RecordingPrinter::drawBox(int x1, int y1, int x2, int y2, Colour outline,
-                               std::optional<Colour> fill) {
-    Drawing d;
-    d.kind = Drawing::Kind::Box;
-    d.x1 = x1;
-    d.y1 = y1;
-    d.x2 = x2;
-    d.y2 = y2;
-    d.colour = outline;
     d.fill = fill;
     record(std::move(d));
 }

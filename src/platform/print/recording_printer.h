@@ -105,6 +105,8 @@ class RecordingPrinter : public Printer {
   private:
     const FontFace* face(std::string_view name) const;
     void record(Drawing d);
+    void recordShape(Drawing::Kind kind, int x1, int y1, int x2, int y2, Colour colour,
+                     std::optional<Colour> fill);
 
     std::string deviceName_;
     std::vector<FontFace> faces_;

@@ -28,6 +28,12 @@ inline constexpr Color SystemButtonFace = 0x8000000F;
 inline constexpr Color SystemButtonText = 0x80000012;
 inline constexpr Color SystemWindow = 0x80000005;
 inline constexpr Color SystemWindowText = 0x80000008;
+// The plain colours the forms name (&H00bbggrr).
+inline constexpr Color Noir = 0x000000;
+inline constexpr Color Blanc = 0xFFFFFF;
+inline constexpr Color Rouge = 0x0000FF;
+inline constexpr Color Vert = 0x00FF00;
+inline constexpr Color Magenta = 0xFF00FF;
 
 struct Font {
     std::string name = "MS Sans Serif";
