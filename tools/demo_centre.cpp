@@ -5,6 +5,7 @@
 // only inside the folder and deletes nothing.
 #include "platform/text/windows1252.h"
 #include "support/centre_builder.h"
+#include "support/centre_patients.h"
 
 #include <exception>
 #include <filesystem>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
                       .type = "H"});
         centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO", .codeAcces = "DEMO"});
         centre.ecrire();
+        pyl::test::ecrirePatientsDeDemonstration(centre,
+                                                 {.lieu = "D", .site = "DEM", .extension = "CMP"});
         std::cout << "Centre de démonstration écrit dans " << dossier.string() << "\n";
     } catch (const std::exception& e) {
         std::cerr << "demo_centre : " << pyl::versUtf8(e.what()) << "\n";

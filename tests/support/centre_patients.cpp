@@ -5,8 +5,10 @@
 #include "records/length_prefixed_table.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 namespace pyl::test {
@@ -230,6 +232,128 @@ void ecrireMoisPresence(const Centre& centre, const DescriptionCible& cible, int
     ecrire(centre.racineDonnees(cible) / ("base" + an.substr(0, 3)) /
                ("AD" + an + deuxChiffres(mois) + "." + extension(cible)),
            texte);
+}
+
+namespace {
+
+// Weekdays of the month take `code`, weekends ".", the days past the month's end stay blank;
+// `autres` overrides single days.
+std::string joursDuMois(int annee, int mois, char code, const std::map<int, char>& autres = {}) {
+    using namespace std::chrono;
+    year_month ym{year{annee}, month{unsigned(mois)}};
+    unsigned dernier = unsigned((ym / last).day());
+    std::string jours(dernier, ' ');
+    for (unsigned d = 1; d <= dernier; ++d) {
+        weekday j{sys_days{ym / day{d}}};
+        jours[d - 1] = j == Saturday || j == Sunday ? '.' : code;
+    }
+    for (auto [d, c] : autres) jours[std::size_t(d - 1)] = c;
+    return jours;
+}
+
+LigneTable couverture(std::string nom, std::string prenom, std::string nir, std::string cle,
+                      std::string caisse, std::string tiers, std::string taux, std::string debut,
+                      std::string fin) {
+    return {{"NOM2", std::move(nom)},
+            {"PRE2", std::move(prenom)},
+            {"ADR4", "12 rue des Lilas"},
+            {"ADR5", "99000"},
+            {"ADR6", "Villedemo"},
+            {"NSS1", std::move(nir)},
+            {"CLE1", std::move(cle)},
+            {"OVD1", "O"},
+            {"DAT6", "31122027"},
+            {"CEN1", "0001"},
+            {"CAI1", std::move(caisse)},
+            {"RIS1", "10"},
+            {"DAT4", std::move(debut)},
+            {"DAT5", std::move(fin)},
+            {"TPA1", std::move(tiers)},
+            {"TAU1", std::move(taux)},
+            {"MAX1", "0"},
+            {"DAT7", "15122025"},
+            {"DAT22", "01122025"}};
+}
+
+std::vector<Rubrique> identite(std::string nom, std::string prenom, std::string naissance,
+                               std::string sexe, std::string section, std::string rang) {
+    return {{"NOM1", std::move(nom)},
+            {"PRE1", std::move(prenom)},
+            {"DAT1", "05012026"},
+            {"DAT3", std::move(naissance)},
+            {"SEX1", std::move(sexe)},
+            {"ADR1", "12 rue des Lilas"},
+            {"ADR2", "99000"},
+            {"ADR3", "Villedemo"},
+            {"QUA1", "14"},
+            {"RAN1", std::move(rang)},
+            {"DIA1", "F84"},
+            {"REF1", "Dr Martin"},
+            {"ANN1", std::move(section)}};
+}
+
+} // namespace
+
+void ecrirePatientsDeDemonstration(const Centre& centre, const DescriptionCible& cible) {
+    ecrireMasques(centre, masquesStandard());
+
+    DescriptionDossier helene{
+        .numero = 1,
+        .identite = identite("DUPRÉ"_w, "Hélène"_w, "14022016", "F", "01", "1"),
+        .secondePage = {{"PER1", "Jean Dupré"_w}, {"CPT1", "411001"}},
+        .prisesEnCharge = {couverture("DUPRÉ"_w, "Amélie"_w, "2850575112042", "88", "991", "1",
+                                      "100", "01012026", "31122026")}};
+    DescriptionDossier ange{
+        .numero = 2,
+        .identite = identite("SANTONI", "Ange-Marie", "03072017", "M", "01", "2"),
+        .secondePage = {{"CPT1", "411002"}},
+        .prisesEnCharge = {couverture("SANTONI", "Paul", "1 80 07 2A 004 017", "51", "991", "1",
+                                      "100", "01012026", "31122026")}};
+    // Two lines: the second takes the insured person from the first.
+    DescriptionDossier chloe{
+        .numero = 3,
+        .identite = identite("LEFÈVRE"_w, "Chloé"_w, "21112015", "F", "01", "1"),
+        .secondePage = {{"CPT1", "411003"}},
+        .prisesEnCharge = {couverture("LEFÈVRE"_w, "Marc", "1821169123456", "90", "993", "3", "80",
+                                      "01012026", "31082026"),
+                           {{"DAT4", "01092026"}, {"DAT5", "31082027"}, {"TAU1", "100"}}}};
+    DescriptionDossier noe{
+        .numero = 4,
+        .identite = identite("BÉNARD"_w, "Noé"_w, "09092018", "M", "02", "3"),
+        .secondePage = {{"CPT1", "411004"}},
+        .prisesEnCharge = {couverture("BÉNARD"_w, "Sophie", "2880313055101", "33", "992", "2",
+                                      "100", "01012026", "31122026")}};
+    DescriptionDossier laetitia{
+        .numero = 5,
+        .identite = identite("CASANOVA", "Lætitia"_w, "30012019", "F", "02", "1"),
+        .secondePage = {{"CPT1", "411005"}},
+        .prisesEnCharge = {couverture("CASANOVA", "Marie", "290122B033077", "46", "991", "1", "100",
+                                      "01012026", "31122026")}};
+    ecrireDossiers(centre, cible, {helene, ange, chloe, noe, laetitia});
+
+    // Every day code the program knows: P X G R N W S E billable, F already billed, "." and
+    // blank nothing, and a lower-case p that is no code.
+    ecrireMoisPresence(centre, cible, 2026, 9,
+                       {{.dossier = 1, .jours = joursDuMois(2026, 9, 'P', {{2, 'X'}, {3, 'G'}})},
+                        {.dossier = 2, .jours = joursDuMois(2026, 9, 'P', {{8, 'R'}, {9, 'N'}})},
+                        {.dossier = 3, .jours = joursDuMois(2026, 9, 'X', {{15, 'W'}})},
+                        {.dossier = 4, .section = 2, .jours = joursDuMois(2026, 9, 'P')},
+                        {.dossier = 5, .section = 2, .jours = joursDuMois(2026, 9, 'G')}});
+    ecrireMoisPresence(
+        centre, cible, 2026, 10,
+        {{.dossier = 1, .jours = joursDuMois(2026, 10, 'P', {{1, 'F'}, {2, 'F'}, {6, 'S'}})},
+         {.dossier = 2, .jours = joursDuMois(2026, 10, 'P', {{13, 'E'}, {14, 'p'}})},
+         {.dossier = 3, .jours = joursDuMois(2026, 10, 'P')},
+         {.dossier = 3, .section = 2, .jours = joursDuMois(2026, 10, ' ', {{7, 'P'}, {21, 'P'}})},
+         {.dossier = 4, .section = 2, .jours = joursDuMois(2026, 10, 'P', {{20, '.'}})},
+         {.dossier = 5, .section = 2, .jours = joursDuMois(2026, 10, 'X')}});
+    ecrireMoisPresence(centre, cible, 2026, 11,
+                       {{.dossier = 1, .jours = joursDuMois(2026, 11, 'P')},
+                        {.dossier = 0},
+                        {.dossier = 2, .jours = joursDuMois(2026, 11, 'P', {{30, 'W'}})},
+                        {.dossier = 3, .jours = joursDuMois(2026, 11, 'G')},
+                        {.dossier = 4, .section = 2, .jours = joursDuMois(2026, 11, 'N')},
+                        {.dossier = 5, .section = 2, .jours = joursDuMois(2026, 11, 'P')}});
 }
 
 } // namespace pyl::test

@@ -74,4 +74,9 @@ std::string fichePresence(const DescriptionFiche& fiche);
 void ecrireMoisPresence(const Centre& centre, const DescriptionCible& cible, int annee, int mois,
                         const std::vector<DescriptionFiche>& fiches);
 
+// The demo centre's patients (the standard masks, five dossiers with their coverage lines, a
+// Corsican NIR among them, accented names) and their attendance from September to November 2026
+// with every day code, in the target's two sections.
+void ecrirePatientsDeDemonstration(const Centre& centre, const DescriptionCible& cible);
+
 } // namespace pyl::test
