@@ -37,7 +37,8 @@ inline std::int32_t dateJourPresence(int annee, int mois, int jour) {
 struct FichePresence {
     std::string texte; // the 38 bytes as stored
 
-    // Characters 1-5 as a number; 0 for an empty slot (blank or zeros).
+    // Characters 1-5 as a number; 0 for an empty slot (blank or zeros). Readers also pass over
+    // a number above the run's dossier count.
     int numeroDossier() const;
     // Characters 6-7; a value below 1 or above the centre's count reads 1, and so does every
     // slot of a centre with one section.
