@@ -12,6 +12,8 @@
 #include "platform/files/windows_path.h"
 #include "platform/print/printers.h"
 #include "platform/ui/ui.h"
+#include "records/b2_layouts.h"
+#include "records/destination_table.h"
 #include "records/login_context.h"
 #include "shell/form0.h"
 #include "shell/form1.h"
@@ -51,6 +53,11 @@ class Programme {
     double EchelleLargeur = 1;
     double EchelleHauteur = 1;
     std::string CheminDossier;
+
+    // The B2 field tables (records/b2_layouts.h) and the teletransmission destination table
+    // (records/destination_table.h), both loaded by the main window.
+    ChampsB2 champsB2;
+    pyl::TableTeletrans TableTeletrans;
 
     Form0 form0{*this};
     Form91 form91{*this};
