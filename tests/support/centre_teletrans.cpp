@@ -35,8 +35,8 @@ std::vector<std::string> DescriptionDestination::champs(int nombre) const {
                                          {4, nature},
                                          {5, caisses},
                                          {9, caisseDestination},
-                                         {10, categorie},
-                                         {11, origine},
+                                         {10, origine},
+                                         {11, categorie},
                                          {12, statut},
                                          {13, tarif},
                                          {14, nom},
@@ -46,7 +46,7 @@ std::vector<std::string> DescriptionDestination::champs(int nombre) const {
     for (const auto& [champ, valeur] : autres) nommes[champ] = valeur;
     std::vector<std::string> r(static_cast<std::size_t>(nombre));
     for (const auto& [champ, valeur] : nommes) {
-        if (champ < 0) throw std::invalid_argument("champ de destination négatif");
+        if (champ < 0) throw std::invalid_argument("champ de destination sous 0");
         if (champ < nombre)
             r[std::size_t(champ)] = valeur;
         else if (!valeur.empty())

@@ -27,10 +27,10 @@ struct DescriptionDestination {
     std::string nature;                // 4: "1" CMPP, "2" other kinds
     std::string caisses;               // 5
     std::string caisseDestination;     // 9
-    std::string categorie;             // 10: lot header field 3
-    std::string origine;               // 11: lot header field 6
-    std::string statut;                // 12: lot header field 7
-    std::string tarif;                 // 13: lot header field 8
+    std::string origine;               // 10: lot header field 3 "ORIGINE"
+    std::string categorie;             // 11: lot header field 6 "CATEGORIE "
+    std::string statut;                // 12: lot header field 7 "STATUT JURID "
+    std::string tarif;                 // 13: lot header field 8 "MF TARIF (MT) "
     std::string nom;                   // 14: establishment name
     std::string prefixe;               // 15: destination prefix
     std::string dossierTransmission;   // 16
