@@ -45,13 +45,11 @@ TEST(ListeCodes, cutsAFieldIntoFixedWidthCodes) {
         {"381;911", 3, "381911"}, // any separator ends a number
         {"1,,2", 2, " 1   2"},    // two separators leave an empty code
         {"", 2, "  "},            // an empty field is one empty code
-        {"", 3, "   "},           //
-        {"120", 2, "20"},         // the last digits of a long number
-        {"1, 2", 2, " 1 2"},      // blanks are skipped
-        {"1\t2", 2, "12"},        // so are control characters
-        {"1\xE9"
-         "2",
-         2, " 1 2"}, // an accented byte ends a number like any other character
+        {"", 3, "   "},
+        {"120", 2, "20"},     // the last digits of a long number
+        {"1, 2", 2, " 1 2"},  // blanks are skipped
+        {"1\t2", 2, "12"},    // so are control characters
+        {"1é2"_w, 2, " 1 2"}, // an accented byte ends a number like any other character
     };
     for (const auto& [champ, largeur, attendu] : cas)
         EXPECT_EQ(listeCodes(champ, largeur), attendu) << champ;
@@ -63,7 +61,7 @@ TEST_F(CentreTeletrans, gridFileRowsWithoutEstablishmentAreRemovedAndTheFileRewr
                                      "T0\tT1\tT2\tT3\tT4\tT5\r\n"
                                      "750000001\tCMP\t\t1,2,10\t1\t381;911\r\n"
                                      "750000002\t\t3\t4\t2\t751\r\n"
-                                     "750000003\t cmp \t1,2\t\t2\t\r\n"
+                                     "750000003\t cmp \t1,2\t\t2\t\n" // LF alone
                                      "\t\t\t\t\t\r\n");
 
     ChargementTeletrans c = lireTableTeletrans(connexion);
