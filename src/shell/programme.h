@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,18 @@ class Programme {
     double EchelleLargeur = 1;
     double EchelleHauteur = 1;
     std::string CheminDossier;
+
+    // Main window: screen code, menu choice, cycle, calendar tables and what its load finds.
+    int EtatEcran = 0;
+    int ChoixMenu = 0;
+    std::string NumeroCycle;
+    // Months 1 to 12 (element 0 unused); February is set by the Parts that walk a given year.
+    std::array<std::int16_t, 13> JoursParMois{};
+    // The letter of section i is element i (1 to 26).
+    std::array<std::string, 27> LettresSections;
+    int DerniereAnneePlanning = 0;
+    std::string Masque11, Masque55, Masque13, Masque53;
+    int nauxil = 0;
 
     // The B2 field tables (records/b2_layouts.h) and the teletransmission destination table
     // (records/destination_table.h), both loaded by the main window.

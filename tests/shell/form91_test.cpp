@@ -43,6 +43,8 @@ TEST(Connexion, theDataRootIsMadeOnlyForALieuThatIsAFolderPathAndOnlyOnceTheAcco
                         .type = "H",
                         .arborescence = false});
         Programme& p = d.demarrer();
+        // A root made by the login has no dossiers yet: the main window's load is not at stake.
+        p.form1.onLoad = [] {};
         d.ui.modal<Form91>("Form91", [&](Form91& login) {
             essayer(login, "mauvais");
             EXPECT_TRUE(fs::is_empty(d.lecteur('E'))) << lieu;

@@ -4,6 +4,7 @@
 #include "platform/files/installation_settings.h"
 #include "platform/text/windows1252.h"
 #include "records/length_prefixed_table.h"
+#include "support/centre_main_window.h"
 
 #include <cctype>
 #include <fstream>
@@ -175,6 +176,7 @@ void Centre::ecrireInstallation() const {
     if (installation_->imagesFenetres) {
         ecrireFichier(racine_ / "winlogo.bmp", imageBmp(400, 300, 0x804000));
         ecrireFichier(racine_ / "winlogo1.bmp", imageBmp(400, 300, 0xF0E0C0));
+        ecrireFichiersFenetrePrincipale(racine_);
     }
 }
 

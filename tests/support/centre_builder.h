@@ -42,7 +42,8 @@ struct DescriptionCible {
 
 // The secrets of the installation file, as typed; an empty user name configures no account,
 // an empty code no access code. The window pictures of the start-up window and the login dialog
-// (winlogo.bmp, winlogo1.bmp: plain colours of our own) go beside the file unless told not to.
+// (winlogo.bmp, winlogo1.bmp: plain colours of our own) and the main window's pictures and masks
+// file (centre_main_window.h) go beside the file unless told not to.
 struct DescriptionInstallation {
     std::string utilisateur;
     std::string motDePasse;
