@@ -9,11 +9,14 @@
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
+#include "records/b2_layouts.h"
 #include "records/field_masks.h"
 #include "records/length_prefixed_table.h"
+#include "shell/destination_table_load.h"
 #include "shell/form1.h"
 #include "shell/messages.h"
 #include "shell/programme.h"
+#include "shell/run_trace.h"
 
 namespace pyl {
 
@@ -133,7 +136,9 @@ void Form1::Form_Load() {
     p_.ui.doEvents();
 }
 
-void Form1::marquerDebutLancement() {}
+void Form1::marquerDebutLancement() {
+    p_.MarqueLancement = MarqueDebutLancement("pyl.exe");
+}
 
 void Form1::chargerTablesCentre() {}
 
@@ -184,7 +189,9 @@ void Form1::lireMasques() {
     });
 }
 
-void Form1::chargerModelesB2() {}
+void Form1::chargerModelesB2() {
+    for (const std::string& message : ChargeModelesB2(p_.champsB2)) p_.ui.msgBox(message);
+}
 
 void Form1::chargerFond() {
     piege_ = "1";
@@ -331,7 +338,10 @@ void Form1::disposerTuiles() {
     }
 }
 
-void Form1::chargerTableTeletrans() {}
+void Form1::chargerTableTeletrans() {
+    instruction(cheminDonnees("tables\\NEWTRANS." + p_.connexion.ExtensionTables),
+                [&] { ChargeTableTeletrans(p_.ui, p_.connexion, p_.TableTeletrans); });
+}
 
 void Form1::afficherMarqueurs() {
     const double EH = p_.EchelleHauteur, EL = p_.EchelleLargeur;

@@ -66,6 +66,8 @@ class Programme {
     int DerniereAnneePlanning = 0;
     std::string Masque11, Masque55, Masque13, Masque53;
     int nauxil = 0;
+    // The run's start stamp, written to the run trace at the end of the run.
+    std::string MarqueLancement;
 
     // The B2 field tables (records/b2_layouts.h) and the teletransmission destination table
     // (records/destination_table.h), both loaded by the main window.

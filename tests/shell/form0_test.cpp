@@ -38,6 +38,7 @@ TEST(Demarrage, aFreshWorkstationTypesItsFirstTargetBuildsItsTreeAndLogsIn) {
     d.centre.lecteur('D').ecrire();
     fs::remove_all(d.basic());
     Programme& p = d.lancer();
+    p.form1.onLoad = [] {}; // the main window's load has its own tests
     Form0& f = p.form0;
     ASSERT_FALSE(f.picture1.drawing().empty());
     EXPECT_EQ(f.picture1.drawing()[0].text, std::string(18, ' ') + "Imprimante du poste");

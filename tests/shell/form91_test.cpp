@@ -106,6 +106,7 @@ TEST(Connexion, aTypeTypedWithABlankIsListedAndLogsInAsH) {
     cible.type = "h ";
     d.centre.cible(cible);
     Programme& p = d.demarrer();
+    p.form1.onLoad = [] {}; // the main window's load has its own tests
     d.ui.modal<Form91>("Form91", [](Form91& login) {
         EXPECT_EQ(login.Combo1.items().size(), 1u);
         essayer(login, "demo");
