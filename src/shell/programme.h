@@ -16,6 +16,7 @@
 #include "records/b2_layouts.h"
 #include "records/destination_table.h"
 #include "records/login_context.h"
+#include "shell/centre_tables.h"
 #include "shell/form0.h"
 #include "shell/form1.h"
 #include "shell/form91.h"
@@ -54,6 +55,9 @@ class Programme {
     double EchelleLargeur = 1;
     double EchelleHauteur = 1;
     std::string CheminDossier;
+
+    // The centre's tables, loaded by prepa (shell/centre_tables.h).
+    TablesCentre tables;
 
     // Main window: screen code, menu choice, cycle, calendar tables and what its load finds.
     int EtatEcran = 0;

@@ -1,0 +1,360 @@
+#include "shell/centre_tables.h"
+
+#include "platform/files/file_error.h"
+#include "platform/files/file_system.h"
+#include "platform/files/open_file.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_text_file.h"
+#include "platform/text/numbers.h"
+#include "platform/text/windows1252.h"
+#include "platform/ui/ui.h"
+#include "records/length_prefixed_table.h"
+#include "shell/programme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pyl {
+
+const std::array<std::string_view, 58> MotsClesSite = {
+    "VORLAK",    "TIMBRAZ",    "QUELDOR",   "FENTROX",   "KOSTRYN",   "WELBRAX",   "ZUNKAL",
+    "HOLVRAJ",   "BRISTAFEL",  "TOMRAVEK",  "JULPREX",   "YSKARN",    "GROFNIL",   " PLOMKE",
+    "SIRVATOK",  "DUNVEXAL",   "MERKOLDIN", "TAVROSK",   "FOLMIRACK", "XENDROP",   "KAPRULIN",
+    "VESTRUNG",  "BOLKAVIR",   "QUARNEX",   "HELDRAVO",  "SKORVILT",  "NARPELOK",  "TRUVALDIK",
+    "PIXARVON",  "GOLDRAVEX",  "WURMISK",   "FRAVOLKIN", "ZEMBROLT",  "LOKTRIVAN", "DRIVOSKA",
+    "BELKRAMUT", "CRUVANTEX",  "OSPELDRIK", "MUNKARVIS", "TEVRALSKO", "JOSKRAVEL", "VIRDOLKAN",
+    "HUSKERVAL", "PALDROVIK",  "ZORKIVALT", "GLEMPOVAR", "RASKOVIND", "WOLTRAMEK", "BYRKASOL",
+    "69381",     "KELVROSTAN", "DORMIKAL",  "FUSKLAVEN", "TRAVONIK",  "MELSKARVO", "990413276",
+    "QUIRVEL",   "VOSKANDRI"};
+
+SiteCentre chercheCodeSite(std::string_view texteFiche, std::string_view typeCible) {
+    SiteCentre site;
+    auto trouve = std::find_if(MotsClesSite.begin(), MotsClesSite.end(), [&](auto mot) {
+        return texteFiche.find(mot) != std::string_view::npos;
+    });
+    if (trouve == MotsClesSite.end()) return site;
+    std::string_view mot = *trouve;
+    if (mot == "VOSKANDRI") mot = MotsClesSite[11];
+    if (mot == "TRUVALDIK") site.TitrePrefacturation = "semaine";
+
+    if (mot == "QUELDOR")
+        mot = "TIMBRAZ";
+    else if (mot == "WELBRAX" || mot == "ZUNKAL")
+        mot = "KOSTRYN";
+    else if (mot == "ZEMBROLT" || mot == "LOKTRIVAN")
+        mot = "FRAVOLKIN";
+    else if (mot == "BELKRAMUT" || mot == "CRUVANTEX")
+        mot = "DRIVOSKA";
+    else if (mot == "VESTRUNG")
+        mot = "SNEVKARDO";
+    else if ((mot == "HELDRAVO" || mot == "SKORVILT") && typeCible == "H")
+        mot = "BRUMTOLK";
+    site.CodeSite = std::string(mot);
+    return site;
+}
+
+namespace {
+
+constexpr int kErreurIndice = 9;
+constexpr int kLignesTenuePrix = 99;
+
+// An index a table's data would take past the bound of its table in memory.
+struct IndiceHorsLimites {};
+
+int entier(double valeur) {
+    double arrondi = std::nearbyint(valeur);
+    if (!(std::abs(arrondi) < double(std::numeric_limits<int>::max()))) throw IndiceHorsLimites{};
+    return int(arrondi);
+}
+
+void verifieIndice(long long indice, long long bas, long long haut) {
+    if (indice < bas || indice > haut) throw IndiceHorsLimites{};
+}
+
+// A number written back as text, without the leading blank of messages.
+std::string nombreSansBlanc(double valeur) {
+    return std::string(sansBlancsGauche(nombreTexte(valeur)));
+}
+
+// A cell of a loaded grid, empty past its columns.
+std::string cellule(const Grid& grille, int ligne, int colonne) {
+    return colonne < grille.cols() ? grille.textMatrix(ligne, colonne) : std::string();
+}
+
+class Prepa {
+  public:
+    explicit Prepa(Programme& p) : p_(p), t_(p.tables) {}
+
+    void charger() {
+        t_ = TablesCentre{};
+        try {
+            remplirLettres();
+            chargerCodes();
+            chargerFiche();
+            copierEntetes();
+            trouverSite();
+            copierValeursSections();
+            convertirPrix();
+            chargerPrix();
+            chargerCaisses();
+        } catch (const FileError& e) {
+            erreurChargement(e.numero());
+        } catch (const IndiceHorsLimites&) {
+            erreurChargement(kErreurIndice);
+        }
+    }
+
+  private:
+    std::string cheminTables(std::string_view nom) const {
+        return p_.connexion.CheminDonnees + "\\tables\\" + std::string(nom);
+    }
+    std::string cheminTablesExtension(std::string_view nom) const {
+        return cheminTables(nom) + "." + p_.connexion.ExtensionTables;
+    }
+
+    [[noreturn]] void finAvecMessage(std::string_view message) {
+        p_.ui.msgBox(message);
+        fermerTousLesFichiers();
+        p_.ui.endProgram();
+    }
+    [[noreturn]] void finApresFermeture(std::string_view message) {
+        fermerTousLesFichiers();
+        p_.ui.msgBox(message);
+        p_.ui.endProgram();
+    }
+    [[noreturn]] void erreurChargement(int numero) {
+        finAvecMessage(chemin_ + " Module prépa Erreur no "_w + nombreTexte(numero));
+    }
+
+    // A table file read whole, created empty when missing; an access fault reads as empty.
+    std::string lireTable() const {
+        try {
+            return lireFichier(chemin_, Ouverture::CreerSiAbsent);
+        } catch (const FileError& e) {
+            if (e.numero() != ErreurAcces) throw;
+            return {};
+        }
+    }
+
+    void remplirLettres() {
+        for (std::size_t i = 1; i <= 26; ++i)
+            p_.LettresSections[i] = std::string(1, char('A' + i - 1));
+    }
+
+    void chargerCodes() {
+        chemin_ = cheminTables("code.qbt");
+        std::string contenu = lireTable();
+        if (contenu.empty()) finAvecMessage("Voir tables-codes");
+        for (const auto& entree : lireTableLongueurs(contenu, FormeTable::fixe(3), chemin_).lignes)
+            garderCode(sansBlancsDroite(entree[0]), valeurNumerique(entree[1]), entree[2]);
+        if (t_.NombreBanques == 0) {
+            t_.NombreBanques = 1;
+            t_.NomsBanques[1] = "BAUQUE";
+        }
+    }
+
+    void garderCode(std::string_view type, double numero, const std::string& valeur) {
+        if (type == "ANN1") {
+            t_.NomsSections.push_back(valeur);
+            ++t_.NombreSections;
+        } else if (type == "BAN1") {
+            verifieIndice(t_.NombreBanques + 1, 1, kMaxBanques);
+            t_.NomsBanques[std::size_t(++t_.NombreBanques)] = valeur;
+        } else if (type == "TPA1") {
+            int n = entier(numero);
+            verifieIndice(n, 0, kMaxTiersPayants);
+            t_.LibellesTiersPayants[std::size_t(n)] = valeur;
+            t_.ListeTiersPayants += "<" + troisChiffres(n) + ">";
+        } else if (type == "TYP1") {
+            t_.TypeActeMax = std::max(t_.TypeActeMax, entier(numero));
+        }
+    }
+
+    void chargerFiche() {
+        chemin_ = cheminTables("signal1.qbt");
+        t_.CheminTable = chemin_;
+        std::string contenu = lireTable();
+        if (contenu.empty()) finAvecMessage("Voir fiche signalétique"_w);
+        TableLongueurs fiche = lireTableLongueurs(contenu, FormeTable::colonnesPlusUne(), chemin_);
+        int lignes = fiche.premierCompte, sections = fiche.secondCompte;
+        if (sections != t_.NombreSections) finApresFermeture("Clicker sur Fiche signalétique"_w);
+        verifieIndice(lignes, 0, kMaxLignesFiche);
+        verifieIndice(sections, 0, kMaxSectionsFiche);
+        t_.nombreLignesFiche = lignes;
+        for (int r = 1; r <= lignes; ++r) {
+            const auto& cellules = fiche.lignes[std::size_t(r - 1)];
+            auto& ligne = t_.TableSignaletique[std::size_t(r)];
+            ligne[0] = majuscules(sansBlancs(cellules[0]));
+            for (int s = 1; s <= sections; ++s)
+                ligne[std::size_t(s)] = std::string(sansBlancs(cellules[std::size_t(s)]));
+        }
+        if (!t_.TableSignaletique[2][0].starts_with("NO"))
+            finApresFermeture("SVP Cliquez sur Fiche Signalétique\r\n(raison technique)"_w);
+    }
+
+    void copierEntetes() {
+        for (std::size_t r = 1; r <= 6; ++r)
+            for (int s = 1; s <= t_.NombreSections; ++s)
+                t_.EnteteSections[r][std::size_t(s)] = t_.TableSignaletique[r][std::size_t(s)];
+    }
+
+    // Section after section, row after row: a keyword may span two neighbouring cells.
+    void trouverSite() {
+        std::string texte;
+        for (int s = 1; s <= t_.NombreSections; ++s)
+            for (int r = 1; r <= t_.nombreLignesFiche; ++r)
+                texte += t_.TableSignaletique[std::size_t(r)][std::size_t(s)];
+        SiteCentre site = chercheCodeSite(majuscules(texte), p_.connexion.TypeCible);
+        t_.CodeSite = std::move(site.CodeSite);
+        t_.TitrePrefacturation = std::move(site.TitrePrefacturation);
+    }
+
+    void copierValeursSections() {
+        const auto& f = t_.TableSignaletique;
+        for (std::size_t s = 1; s <= std::size_t(t_.NombreSections); ++s) {
+            t_.ModeTraitementSection[s] = f[8][s];
+            t_.DisciplineSection[s] = f[9][s];
+            t_.CodeActeSection[s] = f[10][s];
+            t_.ForfaitSection[s] = valeurNumerique(f[11][s]);
+            t_.MontantForfaitSection[s] = f[13][s];
+        }
+    }
+
+    // Once: the old length-prefixed price table into the tab-text grid the lookups read.
+    void convertirPrix() {
+        std::string nouveau = cheminTablesExtension("nsignal2");
+        chemin_ = nouveau;
+        if (existe(nouveau)) return;
+        chemin_ = cheminTablesExtension("signal2");
+        std::string contenu = lireTable();
+        if (contenu.empty())
+            finAvecMessage("Voir prix de journée : fichier "_w + chemin_ + " vide");
+        TableLongueurs ancien = lireTableLongueurs(contenu, FormeTable::colonnesPlusUne(), chemin_);
+        int lignes = ancien.premierCompte;
+        int cellules = ancien.secondCompte + 1;
+        if (lignes > 0) verifieIndice(cellules, 1, kMaxCellulesPrix);
+
+        Grid tenue(lignes + 1 > kLignesTenuePrix ? lignes + 11 : kLignesTenuePrix,
+                   std::max(5, cellules));
+        for (int r = 1; r <= lignes; ++r)
+            for (int c = 0; c < cellules; ++c)
+                tenue.setTextMatrix(
+                    r, c, celluleConvertie(c, ancien.lignes[std::size_t(r - 1)][std::size_t(c)]));
+
+        chemin_ = nouveau;
+        try {
+            saveGridText(tenue, nouveau);
+        } catch (const FileError& e) {
+            if (e.numero() != ErreurAcces) throw;
+        }
+    }
+
+    std::string celluleConvertie(int colonne, std::string_view brute) {
+        std::string valeur(sansBlancs(brute));
+        if (colonne == 1) {
+            double annee = valeurNumerique(valeur);
+            if (annee == 0)
+                annee = 2000;
+            else if (annee >= 90 && annee <= 99)
+                annee += 1900;
+            return nombreSansBlanc(annee);
+        }
+        if (colonne == 2 || colonne == 3) {
+            double jour = valeurNumerique(valeur);
+            if (jour > 3112 || jour < 101) {
+                p_.ui.msgBox(valeur +
+                             "   Voir date prix de journée seulement 4 chiffres exemple 0105"_w);
+                return {};
+            }
+        }
+        return valeur;
+    }
+
+    struct PeriodeLue {
+        std::array<std::string, 5> colonnes;
+    };
+
+    void chargerPrix() {
+        chemin_ = cheminTablesExtension("nsignal2");
+        Grid grille;
+        loadGridText(grille, chemin_);
+        std::vector<PeriodeLue> periodes;
+        for (int r = 1; r < grille.rows(); ++r) {
+            if (cellule(grille, r, 0).empty()) continue;
+            PeriodeLue periode;
+            for (int c = 0; c < 5; ++c) periode.colonnes[std::size_t(c)] = cellule(grille, r, c);
+            periodes.push_back(std::move(periode));
+        }
+        for (int s = 1; s <= t_.NombreSections; ++s) {
+            auto& prixSection = t_.TablePrix[std::size_t(s)];
+            for (std::size_t i = 1; i <= 30; ++i) prixSection[i].clear();
+            for (const auto& periode : periodes)
+                if (valeurNumerique(periode.colonnes[0]) == s) ajouterPeriode(prixSection, periode);
+        }
+    }
+
+    template <class PrixSection>
+    void ajouterPeriode(PrixSection& prixSection, const PeriodeLue& periode) {
+        const auto& [section, colonneAnnee, debut, fin, prix] = periode.colonnes;
+        double annee = valeurNumerique(colonneAnnee);
+        if (annee == 0)
+            annee = 2000;
+        else if (annee >= 80 && annee <= 99)
+            annee += 1900;
+        if (annee < kPremiereAnneePrix) return;
+        if (debut.size() != 4 || fin.size() != 4) finAvecMessage("Voir date repère prix !!!"_w);
+        auto mmjj = [](const std::string& jjmm) { return jjmm.substr(2, 2) + jjmm.substr(0, 2); };
+        int indice = entier(annee) - kPremiereAnneePrix;
+        verifieIndice(indice, 0, kDerniereAnneePrix - kPremiereAnneePrix);
+        prixSection[std::size_t(indice)] += mmjj(debut) + mmjj(fin) + aDroite(prix, 9);
+    }
+
+    void chargerCaisses() {
+        chemin_ = cheminTablesExtension("newadr");
+        if (existe(chemin_) && longueurFichier(chemin_) > 0)
+            chargerNouvellesAdresses();
+        else
+            chargerAdresses();
+    }
+
+    void chargerNouvellesAdresses() {
+        Grid grille;
+        loadGridText(grille, chemin_);
+        int caisses = std::max(0, grille.rows() - 1);
+        verifieIndice(caisses, 0, kMaxCaisses);
+        for (int r = 1; r <= caisses; ++r) {
+            AdresseCaisse caisse;
+            for (int j = 0; j < 10; ++j)
+                caisse.champ[std::size_t(j + 1)] = std::string(sansBlancs(cellule(grille, r, j)));
+            t_.TableCaisses.push_back(std::move(caisse));
+        }
+        t_.NombreCaisses = caisses;
+    }
+
+    void chargerAdresses() {
+        chemin_ = cheminTables("adresses.qbt");
+        std::string contenu = lireTable();
+        if (contenu.empty()) return;
+        TableLongueurs adresses = lireTableLongueurs(contenu, FormeTable::fixe(8), chemin_);
+        verifieIndice(adresses.premierCompte, 0, kMaxCaisses);
+        for (const auto& cellules : adresses.lignes) {
+            AdresseCaisse caisse;
+            for (std::size_t j = 0; j < 8; ++j) caisse.champ[j + 1] = cellules[j];
+            t_.TableCaisses.push_back(std::move(caisse));
+        }
+        t_.NombreCaisses = adresses.premierCompte;
+    }
+
+    Programme& p_;
+    TablesCentre& t_;
+    std::string chemin_; // the table being worked on, named in the fault message
+};
+
+} // namespace
+
+void prepa(Programme& p) {
+    Prepa(p).charger();
+}
+
+} // namespace pyl

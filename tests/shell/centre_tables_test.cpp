@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include "platform/files/installation_settings.h"
+#include "platform/files/open_file.h"
+#include "platform/print/recording_printer.h"
+#include "platform/text/windows1252.h"
+#include "records/length_prefixed_table.h"
+#include "shell/centre_tables.h"
+#include "shell/programme.h"
+#include "support/centre_builder.h"
+#include "support/centre_tables.h"
+#include "support/scripted_ui.h"
+#include "support/test_support.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace pyl;
+using namespace pyl::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const DescriptionCible kCible{
+    .lieu = "D", .site = "WPK", .extension = "CMP", .intitule = "Centre nord", .type = "H"};
+constexpr std::string_view kTables = "D:\\VBWPKQBT\\tables\\";
+
+// A centre whose tables start as the demonstration's; a test changes them, then loads.
+struct Chargement {
+    DossierTemporaire dossier;
+    Centre centre{dossier.chemin()};
+    RecordingPrinters imprimantes;
+    ScriptedUi ui;
+    std::unique_ptr<Programme> programme;
+    TablesCentreDescription tables = tablesDeDemonstration();
+
+    Chargement() {
+        imprimantes.add("Imprimante du poste");
+        centre.cible(kCible).installation({.imagesFenetres = false});
+        centre.ecrire();
+    }
+    fs::path fichier(const std::string& nom) const { return dossierTables(centre, 0) / nom; }
+
+    // Writes the tables as described, then runs prepa after the logged-in context.
+    const TablesCentre& charger(std::string typeCible = "H",
+                                const std::function<void()>& avant = {}) {
+        ecrireTablesCentre(centre, 0, tables);
+        if (avant) avant();
+        return chargerSeulement(std::move(typeCible));
+    }
+    // Runs prepa on the files as they are.
+    const TablesCentre& chargerSeulement(std::string typeCible = "H") {
+        programme = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),
+                                                imprimantes);
+        programme->connexion = {.IndexCible = 1,
+                                .CheminDonnees = "D:\\VBWPKQBT",
+                                .ExtensionCible = "CMP",
+                                .ExtensionTables = "QBT",
+                                .TypeCible = std::move(typeCible)};
+        ui.avantFin = [] { fermerTousLesFichiers(); };
+        prepa(*programme);
+        return programme->tables;
+    }
+};
+
+// The sheet of two sections that the codes of the demonstration announce.
+std::vector<LigneFiche> fiche(std::vector<std::string> section1,
+                              std::vector<std::string> section2) {
+    std::vector<LigneFiche> lignes;
+    for (std::size_t r = 0; r < std::max(section1.size(), section2.size()); ++r) {
+        auto valeur = [r](const std::vector<std::string>& v) {
+            return r < v.size() ? v[r] : std::string();
+        };
+        lignes.push_back({r == 1 ? "No FINESS" : "Ligne " + std::to_string(r + 1),
+                          {valeur(section1), valeur(section2)}});
+    }
+    return lignes;
+}
+
+} // namespace
+
+TEST(Prepa, theDemonstrationCentreLoads) {
+    Chargement ch;
+    const TablesCentre& t = ch.charger();
+    EXPECT_EQ(t.NombreSections, 2);
+    EXPECT_EQ(t.CodeSite, "");
+    EXPECT_EQ(t.TablePrix[1][2026 - 1990], "01011231   215.40");
+    EXPECT_EQ(t.NombreCaisses, 3);
+}
+
+TEST(Prepa, keepsTheCodesTableByKind) {
+    struct Cas {
+        std::vector<CodeCentre> codes;
+        std::vector<std::string> banques; // from element 1
+        std::string tiersPayants;
+        int typeActeMax;
+    } cas[] = {
+        {{{"ANN1", "1", "Centre"},
+          {"TPA1", "1", "Un"},
+          {"BAN1", "", "Banque A"},
+          {"XYZ1", "5", "ignoré"_w},
+          {"TYP1", "7", "Bilan"},
+          {"TPA1", "12", "Douze"},
+          {"BAN1  ", "", "Banque B"}, // the type is right-trimmed
+          {"ANN1", "2", "Annexe"},
+          {"TYP1", "3", "Séance"_w}},
+         {"Banque A", "Banque B"},
+         "<001><012>",
+         7},
+        {{{"ANN1", "1", "Centre"}, {"ANN1", "2", "Annexe"}}, {"BAUQUE"}, "", -1},
+    };
+    for (const auto& c : cas) {
+        Chargement ch;
+        ch.tables.codes = c.codes;
+        const TablesCentre& t = ch.charger();
+        EXPECT_EQ(t.NombreSections, 2);
+        EXPECT_EQ(t.NomsSections, (std::vector<std::string>{"", "Centre", "Annexe"}));
+        EXPECT_EQ(t.NombreBanques, int(c.banques.size()));
+        for (std::size_t k = 0; k < c.banques.size(); ++k)
+            EXPECT_EQ(t.NomsBanques[k + 1], c.banques[k]);
+        EXPECT_EQ(t.ListeTiersPayants, c.tiersPayants);
+        EXPECT_EQ(t.TypeActeMax, c.typeActeMax);
+        if (!c.tiersPayants.empty()) {
+            EXPECT_EQ(t.LibellesTiersPayants[12], "Douze");
+        }
+        EXPECT_EQ(ch.programme->LettresSections[1], "A");
+        EXPECT_EQ(ch.programme->LettresSections[26], "Z");
+    }
+}
+
+TEST(Prepa, keepsTheIdentitySheetTrimmedWithItsPerSectionRows) {
+    Chargement ch;
+    ch.tables.fiche = {
+        {" nom ", {" Centre nord ", "Annexe sud"}},
+        {"No finess", {"990000018", "990000026"}},
+        {"Adresse", {"1 rue A", "2 rue B"}},
+        {"", {}},
+        {"", {"99000 Ville", "99001 Ville"}},
+        {"Tel", {"01", "02"}},
+        {"RIB", {"RIB 1", "RIB 2"}},
+        {"Mode", {"03", "04"}},
+        {"Discipline", {"411", "412"}},
+        {"Code acte", {"CMP", "CMQ"}},
+        {"Forfait", {"1", "12 5"}},
+        {"Divers", {"x", "y"}},
+        {"Montant", {"20.00", ""}},
+    };
+    const TablesCentre& t = ch.charger();
+    EXPECT_EQ(t.nombreLignesFiche, 13);
+    EXPECT_EQ(t.CheminTable, std::string(kTables) + "signal1.qbt");
+    EXPECT_EQ(t.TableSignaletique[1][0], "NOM");
+    EXPECT_EQ(t.TableSignaletique[1][1], "Centre nord");
+    EXPECT_EQ(t.TableSignaletique[7][2], "RIB 2");
+    EXPECT_EQ(t.EnteteSections[1][1], "Centre nord");
+    EXPECT_EQ(t.EnteteSections[2][2], "990000026");
+    EXPECT_EQ(t.EnteteSections[6][1], "01");
+    EXPECT_EQ(t.ModeTraitementSection[2], "04");
+    EXPECT_EQ(t.DisciplineSection[1], "411");
+    EXPECT_EQ(t.CodeActeSection[2], "CMQ");
+    EXPECT_EQ(t.ForfaitSection[1], 1);
+    EXPECT_EQ(t.ForfaitSection[2], 125);
+    EXPECT_EQ(t.MontantForfaitSection[1], "20.00");
+    EXPECT_EQ(t.CodeSite, "");
+}
+
+TEST(CodeSite, theFirstKeywordOfTheListWinsThenItsRegrouping) {
+    struct Cas {
+        std::string_view texte, type, code, titre;
+    } cas[] = {
+        {"CLINIQUE QUELDOR 69381 LYON", "H", "TIMBRAZ", ""}, // keyword 3 before keyword 50
+        {"69381 LYON", "H", "69381", ""},
+        {"CMPP PLOMKE", "H", " PLOMKE", ""}, // its leading blank is part of the keyword
+        {"CMPPPLOMKE", "H", "", ""},
+        {"VOSKANDRI", "H", "YSKARN", ""},
+        {"WELBRAX", "H", "KOSTRYN", ""},
+        {"ZUNKAL", "C", "KOSTRYN", ""},
+        {"ZEMBROLT", "H", "FRAVOLKIN", ""},
+        {"LOKTRIVAN", "H", "FRAVOLKIN", ""},
+        {"BELKRAMUT", "H", "DRIVOSKA", ""},
+        {"CRUVANTEX", "H", "DRIVOSKA", ""},
+        {"VESTRUNG", "H", "SNEVKARDO", ""},
+        {"HELDRAVO", "C", "HELDRAVO", ""},
+        {"HELDRAVO", "H", "BRUMTOLK", ""},
+        {"SKORVILT", "H", "BRUMTOLK", ""},
+        {"TRUVALDIK", "H", "TRUVALDIK", "semaine"},
+        {"990413276", "H", "990413276", ""},
+        {"CENTRE SANS MOT", "H", "", ""},
+    };
+    for (auto [texte, type, code, titre] : cas) {
+        SiteCentre site = chercheCodeSite(texte, type);
+        EXPECT_EQ(site.CodeSite, code) << texte << " " << type;
+        EXPECT_EQ(site.TitrePrefacturation, titre) << texte;
+    }
+}
+
+TEST(Prepa, findsTheSiteInTheSheetRunTogetherSectionAfterSectionUpperCased) {
+    struct Cas {
+        std::vector<std::string> section1, section2;
+        std::string type, code;
+    } cas[] = {
+        // the postcode in section 1, keyword 3 in section 2: the list's order wins
+        {{"CMPP", "990000018", "1 rue A", "69381 Lyon"},
+         {"Clinique Queldor", "990000026"},
+         "H",
+         "TIMBRAZ"},
+        // a keyword spanning two rows, then two sections
+        {{"CMPP Hel", "Dravo", "1 rue A"}, {"Annexe", "990000026"}, "C", "HELDRAVO"},
+        {{"CMPP", "990000018", "Skor"}, {"vilt", "990000026"}, "H", "BRUMTOLK"},
+    };
+    for (const auto& c : cas) {
+        Chargement ch;
+        ch.tables.fiche = fiche(c.section1, c.section2);
+        EXPECT_EQ(ch.charger(c.type).CodeSite, c.code) << c.section1[0];
+    }
+}
+
+TEST(Prepa, convertsTheOldPriceTableOnceIntoItsGridThenLoadsThePeriods) {
+    Chargement ch;
+    ecrireCodes(ch.centre, 0, ch.tables.codes);
+    ecrireFicheSignaletique(ch.centre, 0, ch.tables.fiche);
+    ecrirePrixAnciens(ch.centre, 0,
+                      {
+                          {" 2 ", "15", "0101", "3112", "123,45"},
+                          {"2", "2015", "0101", "3112", "123,45"},
+                          {"1", "0", "0101", "3006", " 100.50"},
+                          {"1", "95", "0107", "3112", "99"},
+                          {"1", "85", "3201", "0100", "80"},
+                          {"1", "2000", "0107", "3112", "101.00"},
+                      });
+    ch.ui.message("3201   Voir date prix de journée seulement 4 chiffres exemple 0105"_w);
+    ch.ui.message("0100   Voir date prix de journée seulement 4 chiffres exemple 0105"_w);
+    const TablesCentre& t = ch.chargerSeulement();
+
+    std::string attendu = "\t\t\t\t\r\n"
+                          "2\t15\t0101\t3112\t123,45\r\n"
+                          "2\t2015\t0101\t3112\t123,45\r\n"
+                          "1\t2000\t0101\t3006\t100.50\r\n"
+                          "1\t1995\t0107\t3112\t99\r\n"
+                          "1\t85\t\t\t80\r\n"
+                          "1\t2000\t0107\t3112\t101.00\r\n";
+    for (int ligne = 7; ligne < 99; ++ligne) attendu += "\t\t\t\t\r\n";
+    EXPECT_EQ(lireOctets(ch.fichier("nsignal2.QBT")), attendu);
+
+    // Year 15 is before 1990 by the loading's rule and is skipped; 85 too, before its dates.
+    std::map<std::pair<int, int>, std::string> prix = {
+        {{2, 25}, "01011231   123,45"},
+        {{1, 10},
+         "01010630   100.50"
+         "07011231   101.00"},
+        {{1, 5}, "07011231       99"},
+    };
+    for (int s = 1; s <= 30; ++s)
+        for (int i = 0; i <= 50; ++i) {
+            auto trouve = prix.find({s, i});
+            EXPECT_EQ(t.TablePrix[s][i], trouve == prix.end() ? "" : trouve->second)
+                << "section " << s << ", année " << 1990 + i;
+        }
+}
+
+TEST(Prepa, aLongOldPriceTableFillsItsGridTenRowsPastItsEnd) {
+    Chargement ch;
+    for (int k = 0; k < 99; ++k) ch.tables.prix.push_back({"3", "2020", "0101", "3112", "1"});
+    ecrireCodes(ch.centre, 0, ch.tables.codes);
+    ecrireFicheSignaletique(ch.centre, 0, ch.tables.fiche);
+    ecrirePrixAnciens(ch.centre, 0, ch.tables.prix);
+    ch.chargerSeulement();
+    auto texte = lireOctets(ch.fichier("nsignal2.QBT"));
+    std::size_t lignes = std::count(texte.begin(), texte.end(), '\n');
+    EXPECT_EQ(lignes, ch.tables.prix.size() + 11);
+}
+
+TEST(Prepa, theGridFormIsReadWithItsOwnYearRuleAndTheOldFormLeftAlone) {
+    Chargement ch;
+    ch.tables.prix = {
+        {"1", "0", "0101", "3112", "10"},    // 2000
+        {"1", "85", "1", "3112", "11"},      // 1985: skipped before its dates are checked
+        {"1", "99", "0101", "3112", "12"},   // 1999
+        {"2", "2040", "0101", "3112", "13"}, // the table's last year
+        {"3", "2020", "0101", "3112", "14"}, // no section 3 in the codes
+        {"", "2020", "0101", "3112", "15"},  // no section
+    };
+    const TablesCentre& t = ch.charger("H", [&] {
+        ecrirePrixAnciens(ch.centre, 0, {{"1", "2001", "0101", "3112", "99"}});
+    });
+    EXPECT_EQ(t.TablePrix[1][10], "01011231       10");
+    EXPECT_EQ(t.TablePrix[1][9], "01011231       12");
+    EXPECT_EQ(t.TablePrix[1][11], "");
+    EXPECT_EQ(t.TablePrix[2][50], "01011231       13");
+    EXPECT_EQ(t.TablePrix[3][30], "");
+}
+
+TEST(Prepa, takesTheFundsFromNewadrTrimmedElseFromAdressesAsStored) {
+    std::vector<CaisseCentre> caisses = {
+        {" 01 ", "991", "CPAM A", {"Rue 1", "", " 99000 Ville ", ""}, "411991"},
+        {"02", "992", "MSA B", {"Rue 2", "", "99001 Ville", ""}, "411992"},
+    };
+    {
+        Chargement ch;
+        ch.tables.caisses = caisses;
+        const TablesCentre& t = ch.charger();
+        ASSERT_EQ(t.NombreCaisses, 2);
+        EXPECT_EQ(t.TableCaisses[1].champ[2], "01");
+        EXPECT_EQ(t.TableCaisses[1].champ[7], "99000 Ville");
+        EXPECT_EQ(t.TableCaisses[2].champ[4], "MSA B");
+        EXPECT_EQ(t.TableCaisses[2].champ[10], "411992");
+    }
+    {
+        Chargement ch;
+        const TablesCentre& t = ch.charger("H", [&] {
+            ecrireTableBrute(ch.centre, 0, "newadr.QBT", "");
+            ecrireAdresses(ch.centre, 0, caisses);
+        });
+        ASSERT_EQ(t.NombreCaisses, 2);
+        EXPECT_EQ(t.TableCaisses[1].champ[2], " 01 ");
+        EXPECT_EQ(t.TableCaisses[1].champ[7], " 99000 Ville ");
+        EXPECT_EQ(t.TableCaisses[2].champ[3], "992");
+        EXPECT_EQ(t.TableCaisses[2].champ[10], "");
+    }
+    {
+        Chargement ch;
+        const TablesCentre& t = ch.charger("H", [&] { fs::remove(ch.fichier("newadr.QBT")); });
+        EXPECT_EQ(t.NombreCaisses, 0);
+        EXPECT_TRUE(fs::exists(ch.fichier("adresses.qbt")));
+    }
+}
+
+TEST(Prepa, everyCheckEndsTheProgramWithItsMessage) {
+    auto erreur = [](std::string_view table, std::string_view numero) {
+        return std::string(kTables) + std::string(table) + " Module prépa Erreur no "_w +
+               std::string(numero);
+    };
+    auto codesAvec = [](Chargement& ch, std::vector<CodeCentre> plus) {
+        auto codes = ch.tables.codes;
+        codes.insert(codes.end(), plus.begin(), plus.end());
+        ecrireCodes(ch.centre, 0, codes);
+    };
+    struct Cas {
+        const char* quoi;
+        std::function<void(Chargement&)> change;
+        std::string message;
+    } cas[] = {
+        {"empty codes", [](Chargement& ch) { ecrireTableBrute(ch.centre, 0, "code.qbt", ""); },
+         "Voir tables-codes"},
+        {"no codes file", [](Chargement& ch) { fs::remove(ch.fichier("code.qbt")); },
+         "Voir tables-codes"},
+        {"short codes",
+         [](Chargement& ch) { ecrireTableBrute(ch.centre, 0, "code.qbt", "    2004ANN1"); },
+         erreur("code.qbt", " 62")},
+        {"eleven banks",
+         [&](Chargement& ch) {
+             codesAvec(ch, std::vector<CodeCentre>(10, {"BAN1", "", "B"}));
+         },
+         erreur("code.qbt", " 9")},
+        {"third payer 101",
+         [&](Chargement& ch) {
+             codesAvec(ch, {{"TPA1", "101", "T"}});
+         },
+         erreur("code.qbt", " 9")},
+        {"empty sheet", [](Chargement& ch) { ecrireTableBrute(ch.centre, 0, "signal1.qbt", ""); },
+         "Voir fiche signalétique"_w},
+        {"a section more in the sheet",
+         [](Chargement& ch) {
+             ecrireFicheSignaletique(ch.centre, 0,
+                                     {{"Nom", {"A", "B", "C"}}, {"No", {"", "", ""}}});
+         },
+         "Clicker sur Fiche signalétique"_w},
+        {"row 2 label not No...",
+         [](Chargement& ch) {
+             ecrireFicheSignaletique(ch.centre, 0, {{"Nom", {"A", "B"}}, {"FINESS", {"1", "2"}}});
+         },
+         "SVP Cliquez sur Fiche Signalétique\r\n(raison technique)"_w},
+        {"31 sheet rows",
+         [](Chargement& ch) {
+             auto lignes = ch.tables.fiche;
+             lignes.resize(31, {"Divers", {"", ""}});
+             ecrireFicheSignaletique(ch.centre, 0, lignes);
+         },
+         erreur("signal1.qbt", " 9")},
+        {"21 sections",
+         [&](Chargement& ch) {
+             codesAvec(ch, std::vector<CodeCentre>(19, {"ANN1", "", "S"}));
+             ecrireFicheSignaletique(ch.centre, 0,
+                                     {{"Nom", std::vector<std::string>(21, "A")},
+                                      {"No", std::vector<std::string>(21, "1")}});
+         },
+         erreur("signal1.qbt", " 9")},
+        {"empty old prices and no grid",
+         [](Chargement& ch) {
+             fs::remove(ch.fichier("nsignal2.QBT"));
+             ecrireTableBrute(ch.centre, 0, "signal2.QBT", "");
+         },
+         "Voir prix de journée : fichier "_w + std::string(kTables) + "signal2.QBT vide"},
+        {"old price row of 7 cells",
+         [](Chargement& ch) {
+             fs::remove(ch.fichier("nsignal2.QBT"));
+             ecrireTableBrute(ch.centre, 0, "signal2.QBT",
+                              ecrireTableLongueurs({{"1", "2020", "0101", "3112", "1", "", ""}},
+                                                   FormeTable::colonnesPlusUne(),
+                                                   NotationTable::FichierReponses, 6));
+         },
+         erreur("signal2.QBT", " 9")},
+        {"first day of 3 characters",
+         [](Chargement& ch) {
+             ecrirePrixGrille(ch.centre, 0, {{"1", "2020", "105", "3112", "1"}});
+         },
+         "Voir date repère prix !!!"_w},
+        {"price year 2041",
+         [](Chargement& ch) {
+             ecrirePrixGrille(ch.centre, 0, {{"2", "2041", "0101", "3112", "1"}});
+         },
+         erreur("nsignal2.QBT", " 9")},
+        {"401 funds",
+         [](Chargement& ch) {
+             fs::remove(ch.fichier("newadr.QBT"));
+             ecrireAdresses(ch.centre, 0,
+                            std::vector<CaisseCentre>(401, {"01", "991", "CPAM", {}, ""}));
+         },
+         erreur("adresses.qbt", " 9")},
+    };
+    for (const auto& c : cas) {
+        Chargement ch;
+        ch.ui.message(c.message);
+        EXPECT_THROW(ch.charger("H", [&] { c.change(ch); }), ProgrammeTermine) << c.quoi;
+        EXPECT_EQ(nombreFichiersOuverts(), 0u) << c.quoi;
+        EXPECT_EQ(ch.ui.etapesRestantes(), 0u) << c.quoi;
+    }
+}
