@@ -161,6 +161,8 @@ void ScenarioUi::jouer(const Etape& e) {
         break;
     case GenreEtape::Click:
     case GenreEtape::DblClick:
+    case GenreEtape::Press:
+    case GenreEtape::Hover:
     case GenreEtape::Type:
     case GenreEtape::Key:
     case GenreEtape::Select:
@@ -200,6 +202,12 @@ void ScenarioUi::agir(const Etape& e) {
         break;
     case GenreEtape::DblClick:
         fait = doubleCliquer(c);
+        break;
+    case GenreEtape::Press:
+        fait = appuyerSouris(c, e.boutonSouris);
+        break;
+    case GenreEtape::Hover:
+        fait = survoler(c);
         break;
     case GenreEtape::Type:
         fait = taper(c, e.texte);
@@ -371,6 +379,7 @@ void ScenarioUi::montrerFenetre(const Etape& e) {
                         (c->visible() ? std::string(" visible") : std::string(" caché"_w)) +
                         (c->enabled() ? " actif" : " inactif") + " " + nombre(c->left()) + "," +
                         nombre(c->top()) + " " + nombre(c->width()) + "x" + nombre(c->height());
+        if (!c->toolTipText().empty()) l += " bulle " + quoted(c->toolTipText());
         std::vector<std::string> elements;
         if (c->kind() == ControlKind::Timer) {
             l += " intervalle " + std::to_string(static_cast<Timer*>(c)->interval());

@@ -64,6 +64,8 @@ const std::map<std::string, GenreEtape>& genres() {
         {"start", GenreEtape::Start},
         {"click", GenreEtape::Click},
         {"dblclick", GenreEtape::DblClick},
+        {"press", GenreEtape::Press},
+        {"hover", GenreEtape::Hover},
         {"type", GenreEtape::Type},
         {"key", GenreEtape::Key},
         {"select", GenreEtape::Select},
@@ -169,8 +171,20 @@ Etape lireEtape(std::vector<Mot> mots, int ligne) {
         break;
     case GenreEtape::Click:
     case GenreEtape::DblClick:
+    case GenreEtape::Hover:
         l.controle(e);
         break;
+    case GenreEtape::Press: {
+        l.controle(e);
+        if (l.reste()) {
+            std::string b = l.mot("le bouton de la souris");
+            if (b == "right")
+                e.boutonSouris = 2;
+            else if (b != "left")
+                l.erreur("bouton de la souris inconnu : " + b);
+        }
+        break;
+    }
     case GenreEtape::Type:
         l.controle(e);
         e.texte = l.texte("le texte tapé"_w);

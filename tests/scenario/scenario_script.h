@@ -19,6 +19,8 @@ enum class GenreEtape {
     Start,
     Click,
     DblClick,
+    Press,
+    Hover,
     Type,
     Key,
     Select,
@@ -49,6 +51,7 @@ struct Etape {
     std::optional<std::string> saisie;  // answer input: the text typed, none for Cancel
     MsgBoxResult bouton = MsgBoxResult::OK;
     int code = 0, shift = 0;          // key
+    int boutonSouris = 1;             // press: the mouse button (1 left, 2 right)
     int ligneGrille = 0, colonne = 0; // cell
     ActionCellule action = ActionCellule::Click;
     std::optional<long long> duree; // wait: milliseconds, none: until no timer runs

@@ -52,6 +52,20 @@ TEST(LireScript, readsStepsWithTheirLinesAndSkipsComments) {
     EXPECT_EQ(etapes[14].texte, "C:\\basic\\ZZACCQBT.1");
 }
 
+TEST(LireScript, aPressIsLeftUnlessToldAndAHoverNamesItsControl) {
+    auto etapes = lireScript("press form1 Picture1(11)\n"
+                             "press form1 Command4 right\n"
+                             "hover form1 Picture1(5)\n");
+    ASSERT_EQ(etapes.size(), 3u);
+    EXPECT_EQ(etapes[0].genre, GenreEtape::Press);
+    EXPECT_EQ(etapes[0].indice, 11);
+    EXPECT_EQ(etapes[0].boutonSouris, 1);
+    EXPECT_EQ(etapes[1].boutonSouris, 2);
+    EXPECT_EQ(etapes[2].genre, GenreEtape::Hover);
+    EXPECT_EQ(etapes[2].indice, 5);
+    EXPECT_THROW(lireScript("press form1 Command4 middle\n"), ErreurScript);
+}
+
 TEST(LireScript, textsKeepBackslashesExceptTheirFewEscapes) {
     struct Cas {
         std::string_view ecrit;
