@@ -20,6 +20,8 @@
 #include "shell/form0.h"
 #include "shell/form1.h"
 #include "shell/form91.h"
+#include "shell/form95.h"
+#include "shell/prompt_table.h"
 
 namespace pyl {
 
@@ -73,6 +75,17 @@ class Programme {
     // The run's start stamp, written to the run trace at the end of the run.
     std::string MarqueLancement;
 
+    // The parameter dialog's contract (shell/form95.h): the job, the dialog's place in twips,
+    // the result (0 cancelled, 1 accepted, 9 preset by a caller) and the answers; the last
+    // marked cycle before the current one, as the dialog's load found it.
+    std::string CodeQuestionnaire;
+    std::int16_t HautQuestionnaire = 0;
+    std::int16_t GaucheQuestionnaire = 0;
+    std::int16_t LargeurQuestionnaire = 0;
+    std::int16_t RetourQuestionnaire = 0;
+    TableReponses ReponsesParametres;
+    std::string DernierCycleMarque;
+
     // The B2 field tables (records/b2_layouts.h) and the teletransmission destination table
     // (records/destination_table.h), both loaded by the main window.
     ChampsB2 champsB2;
@@ -81,6 +94,7 @@ class Programme {
     Form0 form0{*this};
     Form91 form91{*this};
     Form1 form1{*this};
+    Form95 form95{*this};
 };
 
 } // namespace pyl
