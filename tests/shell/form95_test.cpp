@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "demarrage.h"
 #include <algorithm>
 
+#include "demarrage.h"
 #include "platform/files/clock.h"
+#include "platform/files/lock_retry.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/events.h"
@@ -444,4 +445,36 @@ TEST(Form95, enlargeTakesTheWholeScreenAndRestorePutsTheDialogBackBelowItsTop) {
         EXPECT_EQ(f.grille4.grid().row(), 1);
         cliquer(f.Command2);
     });
+}
+
+TEST(Form95, aFileErrorInsideOkShowsItsBoxAndLeavesTheDialogOpen) {
+    Dialogue d;
+    d.modale("file95-L", [&](Form95& f) {
+        fs::remove_all(d.centre.dossierBasic());
+        cliquer(f.Command1);
+        EXPECT_TRUE(f.visible());
+        cliquer(f.Command2);
+    });
+    d.ui.message("Erreur n°  76 dans module form95.command1.click\r\npiege = A2\r\n"
+                 "Chemin d'accès introuvable"_w);
+    d.montrer();
+    EXPECT_EQ(d.p->RetourQuestionnaire, 0);
+}
+
+TEST(Form95, aGuideLockedElsewhereIsAnnouncedAtEachTryThenGoesToTheCaller) {
+    Dialogue d;
+    test::ecrireOctets(d.guide(), kBlanc);
+    OpenFile autrePoste("D:\\VBWPKQBT\\guidefac.CMP", Acces::LectureEcriture, Partage::Exclusif);
+    for (int essai = 1; essai < kEssaisVerrou; ++essai)
+        d.ui.message("Dossier réservé D:\\VBWPKQBT\\guidefac.CMP \r\n- Programme : pyl.exe\r\n"
+                     "- Procedure : Form1.Picture1_Click"_w);
+    d.p->CodeQuestionnaire = "file95-7";
+    try {
+        d.ui.showModal(d.p->form95);
+        ADD_FAILURE() << "the lock is not reported";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.numero(), ErreurVerrou);
+    }
+    EXPECT_FALSE(d.p->form95.loaded());
+    EXPECT_EQ(d.p->RetourQuestionnaire, 0);
 }
