@@ -5,6 +5,7 @@
 // only inside the folder and deletes nothing.
 #include "platform/text/windows1252.h"
 #include "support/centre_builder.h"
+#include "support/centre_main_window.h"
 #include "support/centre_patients.h"
 #include "support/centre_tables.h"
 #include "support/centre_teletrans.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
                                            .prefixe = "01751",
                                            .dossierTransmission = "TRANSMIS",
                                            .typeDestination = "1"}});
+        pyl::test::ecrireTest199(centre, 0, "CMP");
         std::cout << "Centre de démonstration écrit dans " << dossier.string() << "\n";
     } catch (const std::exception& e) {
         std::cerr << "demo_centre : " << pyl::versUtf8(e.what()) << "\n";

@@ -12,6 +12,7 @@
 #include "records/b2_layouts.h"
 #include "records/field_masks.h"
 #include "records/length_prefixed_table.h"
+#include "shell/centre_tables.h"
 #include "shell/destination_table_load.h"
 #include "shell/form1.h"
 #include "shell/messages.h"
@@ -140,7 +141,9 @@ void Form1::marquerDebutLancement() {
     p_.MarqueLancement = MarqueDebutLancement("pyl.exe");
 }
 
-void Form1::chargerTablesCentre() {}
+void Form1::chargerTablesCentre() {
+    prepa(p_);
+}
 
 void Form1::cacherGrillesDeTravail() {
     for (Control* c :
@@ -368,7 +371,7 @@ void Form1::afficherMarqueurs() {
 }
 
 void Form1::montrerSite() {
-    const std::string codeSite; // the centre tables' site code
+    const std::string& codeSite = p_.tables.CodeSite;
     if (codeSite != "WURMISK") return;
     const double EH = p_.EchelleHauteur, EL = p_.EchelleLargeur;
     Text2.setText(codeSite);

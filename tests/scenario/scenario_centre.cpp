@@ -1,9 +1,10 @@
 // pyl_scenario_centre <dossier> <centre>: writes one of the centres the scenarios start from
 // into an empty folder, with the installation file <dossier>/pyl.ini (account ACCUEIL, password
-// SOLEIL, access code CLE):
+// SOLEIL, access code CLE) and the window pictures and masks beside it:
 //   vierge     a workstation never used: drives C and D, no folder `basic`;
 //   une-cible  workstation 1 with one target of type H (Lieu D, Site WPK, Extension CMP,
-//              "Centre nord") and its data root's folder tree.
+//              "Centre nord"), its data root's folder tree, the demonstration tables, one CMPP
+//              destination row and test199, so that the login opens the main window.
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,9 @@
 
 #include "platform/text/windows1252.h"
 #include "support/centre_builder.h"
+#include "support/centre_main_window.h"
+#include "support/centre_tables.h"
+#include "support/centre_teletrans.h"
 
 int main(int argc, char** argv) {
     using namespace pyl;
@@ -36,6 +40,21 @@ int main(int argc, char** argv) {
             return 2;
         }
         centre.ecrire();
+        if (genre == "une-cible") {
+            test::ecrireTablesCentre(centre, 0, test::tablesDeDemonstration());
+            test::ecrireGrilleTeletrans(centre, 0,
+                                        {{.emetteur = "750000001",
+                                          .etablissement = "CMP",
+                                          .sections = "1",
+                                          .regimes = "1,2,3",
+                                          .nature = "1",
+                                          .caisses = "751",
+                                          .caisseDestination = "751",
+                                          .nom = "CMPP nord",
+                                          .prefixe = "01751",
+                                          .typeDestination = "1"}});
+            test::ecrireTest199(centre, 0, "CMP");
+        }
         // The builder always makes `basic`; a workstation never used has none.
         if (genre == "vierge") std::filesystem::remove(centre.dossierBasic());
     } catch (const std::exception& e) {

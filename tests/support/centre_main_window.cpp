@@ -346,4 +346,8 @@ void ecrireFichiersFenetrePrincipale(const std::filesystem::path& dossier) {
                                                  {"55", "MED", "1"}}));
 }
 
+void ecrireTest199(const Centre& centre, std::size_t indexCible, const std::string& extension) {
+    ecrire(centre.racineDonnees(indexCible) / ("test199." + extension), "");
+}
+
 } // namespace pyl::test

@@ -42,4 +42,9 @@ extern const std::vector<std::string> kImagesTuiles;
 // Writes every picture and the masks file (a few tags of each page) into the folder.
 void ecrireFichiersFenetrePrincipale(const std::filesystem::path& dossierProgramme);
 
+class Centre;
+// <racine of target k>\test199.<extension>, the file every tile click opens; its content is not
+// read.
+void ecrireTest199(const Centre& centre, std::size_t indexCible, const std::string& extension);
+
 } // namespace pyl::test
