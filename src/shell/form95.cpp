@@ -215,6 +215,7 @@ void Form95::lignesDuTravail() {
     Grid& g = grille4.grid();
     Questionnaire q = questionnaire(p_.CodeQuestionnaire, p_.tables.NombreSections);
     g.setRows(q.nombreLignes);
+    if (p_.CodeQuestionnaire == "pyl-75") piege_ = "C";
     for (int r = kPremiereLigneDuTravail; r < q.nombreLignes; ++r) {
         g.setTextMatrix(r, 0, q.libelles[std::size_t(r - kPremiereLigneDuTravail)]);
         g.setTextMatrix(r, 1, "");

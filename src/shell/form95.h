@@ -52,6 +52,9 @@ class Form95 : public Form {
     // takes the tint, which leaves the cursor on the last of them.
     void teinterLignesImpaires();
 
+    // The step marker of the load and of OK, for the callers' error boxes.
+    const std::string& piege() const { return piege_; }
+
   private:
     void charger();
     void refuser(std::string_view message);

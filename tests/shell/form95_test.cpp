@@ -390,6 +390,10 @@ TEST(Form95, anUnknownJobHasTheDefaultRowsAndNoPrefill) {
         EXPECT_EQ(cellule(f, 4, 0), "Département (91,93,94)"_w.str());
         EXPECT_EQ(cellule(f, 4), "");
         EXPECT_EQ(cellule(f, 5), "");
+        f.teinterLignesImpaires();
+        EXPECT_EQ(f.grille4.grid().cellBackColour(9, 1), CouleurLigneImpaire);
+        EXPECT_NE(f.grille4.grid().cellBackColour(10, 1), CouleurLigneImpaire);
+        EXPECT_EQ(f.grille4.grid().row(), 9);
         cliquer(f.Command2);
     });
     EXPECT_EQ(lireOctets(d.guide()), kMarque);
