@@ -8,6 +8,8 @@ namespace pyl {
 Application::Application(Ui& ui, InstallationSettings reglages, Printers& imprimantes)
     : programme_(std::make_unique<Programme>(ui, std::move(reglages), imprimantes)) {
     ui.avantFin = [] { fermerTousLesFichiers(); };
+    // The tiles' procedures of the billing, documents and teletransmission subsystems are
+    // plugged into programme_->etapesMenu here as they are built; until then a tile says so.
 }
 
 Application::~Application() = default;

@@ -8,6 +8,7 @@
 #include "platform/files/open_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
+#include "shell/main_menu.h"
 #include "shell/programme.h"
 
 namespace pyl {
@@ -79,6 +80,9 @@ Form1::Form1(Programme& programme) : Form("form1"), p_(programme) {
     cmdMoins.onClick = [this] { cmdMoins_Click(); };
     Command16.onMouseDown = [this](int button, int shift, double x, double y) {
         Command16_MouseDown(button, shift, x, y);
+    };
+    Picture1.onMouseDown = [this](int index, int, int, double, double) {
+        Picture1_MouseDown(p_, index);
     };
     Picture1.onMouseMove = [this](int index, int button, int shift, double x, double y) {
         Picture1_MouseMove(index, button, shift, x, y);

@@ -21,6 +21,7 @@
 #include "shell/form1.h"
 #include "shell/form91.h"
 #include "shell/form95.h"
+#include "shell/main_menu.h"
 #include "shell/prompt_table.h"
 
 namespace pyl {
@@ -90,6 +91,9 @@ class Programme {
     // (records/destination_table.h), both loaded by the main window.
     ChampsB2 champsB2;
     pyl::TableTeletrans TableTeletrans;
+
+    // The tiles' procedures of the other subsystems, filled in by the application.
+    EtapesMenu etapesMenu;
 
     Form0 form0{*this};
     Form91 form91{*this};
