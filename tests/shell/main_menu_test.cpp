@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/files/clock.h"
 #include "platform/files/open_file.h"
 #include "platform/print/recording_printer.h"
@@ -53,7 +56,7 @@ struct Menu {
         test::ecrireGrilleTeletrans(centre, 0,
                                     {{.emetteur = "750000001",
                                       .etablissement = "CMP",
-                                      .sections = "A",
+                                      .sections = "1",
                                       .regimes = "1",
                                       .nature = "1",
                                       .caisses = "751",
@@ -92,19 +95,6 @@ struct Menu {
         return int(std::count(ui.transcript().begin(), ui.transcript().end(), "Bip"));
     }
 };
-
-// The parameter dialog answered without its own checks: the answers as OK would leave them.
-void repondre(Menu& m, std::map<int, std::string> reponses) {
-    m.ui.modal<Form95>("Form95", [&m, reponses](Form95& f) {
-        for (const auto& [n, valeur] : reponses)
-            m.p->ReponsesParametres[std::size_t(n)][2] = valeur;
-        m.p->RetourQuestionnaire = 1;
-        m.ui.unload(f);
-    });
-}
-void annuler(Menu& m) {
-    m.ui.modal<Form95>("Form95", [](Form95& f) { cliquer(f.Command2); });
-}
 
 } // namespace
 
@@ -162,4 +152,102 @@ TEST(MenuPrincipal, quittingWritesTheRunTraceAndEndsTheProgram) {
     ASSERT_EQ(trace.size(), 8u + 64u);
     EXPECT_EQ(trace.substr(8, 24), p.MarqueLancement);
     EXPECT_EQ(trace.substr(32, 12), "150320241130");
+}
+
+TEST(MenuPrincipal, theInvoiceListProposesTheCurrentCycleAppendingOneWhenAllAreMarked) {
+    Menu m;
+    Programme& p = m.ouvrir();
+    test::ecrireOctets(m.guide(), fois(kMarque, 10));
+    m.ui.saisie("Quel cycle ").defaut("511").annule();
+    m.tuile(4);
+    EXPECT_EQ(lireOctets(m.guide()), fois(kMarque, 10) + kBlanc);
+    EXPECT_EQ(p.NumeroCycle, "511");
+    EXPECT_EQ(p.EtatEcran, 34);
+    EXPECT_EQ(lireOctets(m.fichier("pyl--pi1")), "   1  ");
+}
+
+TEST(MenuPrincipal, theInvoiceListRunsOnTheCycleTypedAndStopsBelow500) {
+    struct Cas {
+        std::string reponse;
+        std::string liste;     // the cycle listed, empty: none
+        bool saisieIncorrecte; // refused as a file name part
+    } cas[] = {
+        {"600", "600", false}, // listed even without a record in the guide
+        {"499", "", false},    {"", "", false}, {"500", "", true}, {"1000", "", true},
+    };
+    for (const auto& [reponse, liste, saisieIncorrecte] : cas) {
+        Menu m;
+        Programme& p = m.ouvrir();
+        test::ecrireOctets(m.guide(), kMarque + kBlanc);
+        std::string vu;
+        p.etapesMenu.ListeFacturesCycle = [&](Programme& q) { vu = q.NumeroCycle; };
+        m.ui.saisie("Quel cycle ").defaut("502").tape(reponse);
+        if (saisieIncorrecte) m.ui.message("Saisie incorrecte !");
+        m.tuile(4);
+        EXPECT_EQ(vu, liste) << reponse;
+        if (!liste.empty()) {
+            EXPECT_FALSE(p.form1.Command4.visible());
+            EXPECT_EQ(p.form1.grille5.height(), p.form1.Frame3.height() - 1900);
+        }
+        EXPECT_EQ(lireOctets(m.guide()), kMarque + kBlanc) << reponse;
+    }
+}
+
+TEST(MenuPrincipal, theFirstUseWritesTheCyclesBeforeMarkedAndAsksEachFirstLot) {
+    Menu m;
+    Programme& p = m.ouvrir();
+    const std::string lot =
+        "Télétransmission rang  1\r\nSection 1\r\nRégime  1\r\nCaisse 752\r\n\r\nPremier numéro de lot"_w;
+    m.ui.saisie("Premier cycle exemple 501, 511,...").tape("505");
+    for (std::string refuse : {"0", "801", "ab", ""}) m.ui.saisie(lot).defaut("1").tape(refuse);
+    m.ui.saisie(lot).defaut("1").tape("800");
+    m.ui.saisie("Quel cycle ").defaut("505").annule();
+    m.tuile(4);
+    std::string premier = kBlanc;
+    premier.replace(1, 3, "800");
+    EXPECT_EQ(lireOctets(m.guide()), fois(kMarque, 4) + premier);
+    EXPECT_EQ(p.NumeroCycle, "505");
+}
+
+TEST(MenuPrincipal, aFirstCycleOutOfRangeBeepsAndLeavesTheGuideEmpty) {
+    for (std::string cycle : {"500", "2000"}) {
+        Menu m;
+        m.ouvrir();
+        m.ui.saisie("Premier cycle exemple 501, 511,...").tape(cycle);
+        m.tuile(4);
+        EXPECT_EQ(m.bips(), 1) << cycle;
+        EXPECT_EQ(lireOctets(m.guide()), "") << cycle;
+    }
+}
+
+TEST(MenuPrincipal, aMissingTest199EndsTheProgramThroughTheFatalBox) {
+    Menu m;
+    m.ouvrir();
+    fs::remove(m.fichier("test199"));
+    m.ui.message("Repère <>   Fichier <D:\\VBWPKQBT\\test199.CMP>  Veuillez noter : \r\n\r\n"
+                 "Erreur grave n° :  53\r\nFichier introuvable\r\n"_w +
+                 kProcedure)
+        .icone(MsgBoxIcon::Critical);
+    EXPECT_THROW(m.tuile(9), ProgrammeTermine);
+    EXPECT_EQ(nombreFichiersOuverts(), 0u);
+}
+
+TEST(MenuPrincipal, aTest199LockedElsewhereIsTriedAgainTenTimesThenIsFatal) {
+    Menu m;
+    m.ouvrir();
+    // Another workstation's lock: outside this program's files, which the click closes.
+    int autrePoste = ::open(m.fichier("test199").c_str(), O_RDWR);
+    ASSERT_GE(autrePoste, 0);
+    struct flock verrou {};
+    verrou.l_type = F_WRLCK;
+    verrou.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(autrePoste, F_OFD_SETLK, &verrou), 0);
+    for (int i = 0; i < 9; ++i)
+        m.ui.message("Dossier réservé D:\\VBWPKQBT\\test199.CMP \r\n"_w + kProcedure);
+    m.ui.message("Repère <>   Fichier <D:\\VBWPKQBT\\test199.CMP>  Veuillez noter : \r\n\r\n"
+                 "Erreur grave n° :  70\r\nPermission refusée\r\n"_w +
+                 kProcedure)
+        .icone(MsgBoxIcon::Critical);
+    EXPECT_THROW(m.tuile(9), ProgrammeTermine);
+    ::close(autrePoste);
 }
