@@ -96,6 +96,19 @@ struct Menu {
     }
 };
 
+// The parameter dialog answered without its own checks: the answers as OK would leave them.
+void repondre(Menu& m, std::map<int, std::string> reponses) {
+    m.ui.modal<Form95>("Form95", [&m, reponses](Form95& f) {
+        for (const auto& [n, valeur] : reponses)
+            m.p->ReponsesParametres[std::size_t(n)][2] = valeur;
+        m.p->RetourQuestionnaire = 1;
+        m.ui.unload(f);
+    });
+}
+void annuler(Menu& m) {
+    m.ui.modal<Form95>("Form95", [](Form95& f) { cliquer(f.Command2); });
+}
+
 } // namespace
 
 TEST(MenuPrincipal, aClickWhileTheValidateButtonWaitsIsRefusedAndChangesNothing) {
@@ -250,4 +263,175 @@ TEST(MenuPrincipal, aTest199LockedElsewhereIsTriedAgainTenTimesThenIsFatal) {
         .icone(MsgBoxIcon::Critical);
     EXPECT_THROW(m.tuile(9), ProgrammeTermine);
     ::close(autrePoste);
+}
+
+TEST(MenuPrincipal, thePreBillingAsksAgainUntilOrientationAndLotBreakAreRight) {
+    Menu m;
+    Programme& p = m.ouvrir();
+    test::ecrireOctets(m.guide(), kBlanc);
+    std::string rupture;
+    p.etapesMenu.Cal1 = [&](Programme& q) { rupture = q.ReponsesParametres[9][2]; };
+    m.ui.modal<Form95>("Form95", [&](Form95& f) {
+        const Grid& g = f.grille4.grid();
+        EXPECT_EQ(g.row(), 4);
+        EXPECT_EQ(f.caption(), p.tables.TitrePrefacturation);
+        for (int r = 1; r < g.rows(); r += 2) EXPECT_EQ(g.cellBackColour(r, 1), 0xD9F1FFu) << r;
+        p.ReponsesParametres[19][2] = "x";
+        p.RetourQuestionnaire = 1;
+        m.ui.unload(f);
+    });
+    m.ui.message("Préciser l'orientation des bordereaux de facturation V-H"_w);
+    repondre(m, {{19, "h"}, {5, "501"}, {9, "peut-etre"}});
+    m.ui.message("Indiquer OUI ou NON rupture lot par section selon prix "_w);
+    repondre(m, {{19, "h"}, {5, "501"}, {9, " oui "}, {22, "oui"}});
+    m.tuile(1);
+
+    EXPECT_EQ(rupture, "OUI");
+    EXPECT_EQ(p.EtatEcran, 1);
+    EXPECT_EQ(lireOctets(m.fichier("pyl--pi1")), "1     ");
+    EXPECT_EQ(lireOctets(m.fichier("verrou77")), "OK");
+    EXPECT_EQ(lireOctets(m.guide()), kBlanc);
+    Form1& w = p.form1;
+    EXPECT_TRUE(w.Text1.visible());
+    EXPECT_TRUE(w.Command4.visible());
+    EXPECT_EQ(w.Command4.backColor(), 0x8080FFu);
+    EXPECT_EQ(w.Command4.height(), 250);
+    EXPECT_EQ(w.Text2.top(), w.Command4.top() + 250 + 100);
+}
+
+TEST(MenuPrincipal, aPreBillingCancelledOrOnOneSectionEndsAsTheDialogSays) {
+    {
+        Menu m;
+        Programme& p = m.ouvrir();
+        test::ecrireOctets(m.guide(), kBlanc);
+        bool lance = false;
+        p.etapesMenu.Cal1 = [&](Programme&) { lance = true; };
+        annuler(m);
+        m.tuile(1);
+        EXPECT_FALSE(lance);
+        EXPECT_TRUE(p.form1.Picture4.visible());
+        EXPECT_EQ(p.form1.Command4.backColor(), 0xE0E0E0u);
+        EXPECT_FALSE(fs::exists(m.fichier("verrou77")));
+    }
+    {
+        Menu m;
+        Programme& p = m.ouvrir();
+        p.tables.NombreSections = 1;
+        test::ecrireOctets(m.guide(), kBlanc);
+        std::string rupture = "?";
+        p.etapesMenu.Cal1 = [&](Programme& q) { rupture = q.ReponsesParametres[9][2]; };
+        repondre(m, {{19, "V"}, {5, "501"}, {9, "xyz"}, {22, "non"}});
+        m.tuile(1);
+        EXPECT_EQ(rupture, "NON");
+        EXPECT_EQ(lireOctets(m.fichier("verrou77")), "");
+    }
+}
+
+TEST(MenuPrincipal, aPreBillingOfCycle0OrAbove998ResetsTheGuideOnlyOnceConfirmed) {
+    struct Cas {
+        std::string cycle;
+        MsgBoxResult reponse;
+    } cas[] = {{"999", MsgBoxResult::Yes}, {"0", MsgBoxResult::Yes}, {"999", MsgBoxResult::No}};
+    for (const auto& [cycle, reponse] : cas) {
+        Menu m;
+        Programme& p = m.ouvrir();
+        test::ecrireOctets(m.guide(), kMarque + kBlanc);
+        std::string facture;
+        p.etapesMenu.Cal1 = [&](Programme& q) { facture = q.ReponsesParametres[5][2]; };
+        repondre(m, {{19, "V"}, {5, cycle}, {9, "OUI"}, {22, "OUI"}});
+        m.ui.message("cycle >= 998 ! opération spéciale\r\n"
+                     "Toutes les marques du guide des cycles seront effacées. Continuer ?"_w)
+            .boutons(MsgBoxButtons::YesNo)
+            .icone(MsgBoxIcon::Exclamation)
+            .titre("FACTURATION ")
+            .repond(reponse);
+        m.tuile(1);
+        if (reponse == MsgBoxResult::Yes) {
+            EXPECT_EQ(lireOctets(m.guide()), std::string(128000, ' ')) << cycle;
+            EXPECT_EQ(facture, "501");
+            EXPECT_EQ(p.NumeroCycle, "501");
+        } else {
+            EXPECT_EQ(lireOctets(m.guide()), kMarque + kBlanc);
+            EXPECT_EQ(facture, "");
+            EXPECT_FALSE(fs::exists(m.fichier("verrou77")));
+            EXPECT_TRUE(p.form1.Picture4.visible());
+        }
+    }
+}
+
+TEST(MenuPrincipal, theB2AndSynthesisTilesRunTheirStepOnlyWhenTheDialogIsAccepted) {
+    struct Cas {
+        int tuile;
+        std::string code;
+        int etat;
+        std::function<void(Programme&)> EtapesMenu::*etape;
+    } cas[] = {{2, "file95-4", 2, &EtapesMenu::EcrireFichiersB2},
+               {3, "file95-7", 61, &EtapesMenu::cal7}};
+    for (const auto& [tuile, code, etat, etape] : cas) {
+        Menu m;
+        Programme& p = m.ouvrir();
+        test::ecrireOctets(m.guide(), kBlanc);
+        int lances = 0;
+        p.etapesMenu.*etape = [&](Programme& q) {
+            ++lances;
+            EXPECT_EQ(q.CodeQuestionnaire, code);
+            EXPECT_EQ(q.EtatEcran, etat);
+            EXPECT_TRUE(q.form1.Text1.visible());
+            EXPECT_EQ(q.form1.Command4.backColor(), 0x8080FFu);
+        };
+        annuler(m);
+        m.tuile(tuile);
+        EXPECT_TRUE(p.form1.Picture4.visible());
+        repondre(m, {});
+        m.tuile(tuile);
+        EXPECT_EQ(lances, 1) << tuile;
+    }
+}
+
+TEST(MenuPrincipal, aStepNotBuiltYetSaysSoAndLeavesTheWindowFree) {
+    Menu m;
+    Programme& p = m.ouvrir();
+    test::ecrireOctets(m.guide(), kBlanc);
+    repondre(m, {});
+    m.ui.message("Étape non disponible dans cette version : EcrireFichiersB2"_w);
+    m.tuile(2);
+    EXPECT_EQ(p.form1.Command4.backColor(), 0xE0E0E0u);
+    m.ui.message("Étape non disponible dans cette version : marquage"_w);
+    m.tuile(6);
+}
+
+TEST(MenuPrincipal, theB2FilesOfACycleArmTheCycleBoxOnTheCurrentCycle) {
+    Menu m;
+    Programme& p = m.ouvrir();
+    test::ecrireOctets(m.guide(), kMarque + kBlanc);
+    m.tuile(5);
+    Form1& w = p.form1;
+    EXPECT_EQ(p.EtatEcran, 35);
+    EXPECT_EQ(w.Text3.text(), "502");
+    EXPECT_EQ(w.Text3.selText(), "502");
+    for (const Control* c : {(Control*)&w.Label3, (Control*)&w.Text3, (Control*)&w.cmdPlus,
+                             (Control*)&w.cmdMoins, (Control*)&w.Command4})
+        EXPECT_TRUE(c->visible()) << c->name();
+    EXPECT_EQ(w.Command4.backColor(), 0x8080FFu);
+}
+
+TEST(MenuPrincipal, theReconciliationPlacesItsFrameBesideTheTilesAndTheDialogIsPlaced) {
+    Menu m;
+    Programme& p = m.ouvrir();
+    bool lance = false;
+    p.etapesMenu.CalculSynthese = [&](Programme&) { lance = true; };
+    m.tuile(9);
+    EXPECT_TRUE(lance);
+    Form1& w = p.form1;
+    const double bord = w.Picture1[0].left() + w.Picture1[0].width();
+    EXPECT_EQ(w.Frame5.top(), 1800);
+    EXPECT_EQ(w.Frame5.left(), bord + 100);
+    EXPECT_EQ(w.Frame5.width(), w.width() - bord - 600);
+    EXPECT_EQ(w.Frame5.height(), w.height() - 2400);
+    EXPECT_EQ(p.GaucheQuestionnaire, w.Frame3.left() + 200);
+    EXPECT_EQ(p.HautQuestionnaire, w.Frame3.top());
+    EXPECT_EQ(p.LargeurQuestionnaire, w.Frame3.width() - 60);
+    EXPECT_EQ(w.Command4.left(), 30);
+    EXPECT_EQ(w.Command4.width(), w.Frame3.width() - 60);
+    EXPECT_EQ(w.Command4.height(), 300);
 }
