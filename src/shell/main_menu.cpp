@@ -161,7 +161,8 @@ void MenuPrincipal::ouvrirTest199() {
 }
 
 void MenuPrincipal::montrerQuestionnaire(bool prefacturation) {
-    bool fait = erreurs_.instruction("", [&] {
+    // The dialog warns of the locks it meets itself.
+    bool fait = erreurs_.procedure([&] {
         Form95& dialogue = p_.form95;
         if (!p_.ui.load(dialogue)) return;
         dialogue.teinterLignesImpaires();
