@@ -61,6 +61,8 @@ Form1::Form1(Programme& programme) : Form("form1"), p_(programme) {
                                                       &Label52, &Label53, &Command51, &Command52,
                                                       &Command27, &ProgressBar1})
         c->setContainer(&Frame5);
+    // The banner stands in the top band, which would otherwise hide it.
+    Image3.setContainer(&Frame2);
     Frame5.setVisible(false);
     Frame8.setVisible(false);
     Text1.setMultiLine(true);

@@ -317,7 +317,7 @@ void ecrireFichiersFenetrePrincipale(const std::filesystem::path& dossier) {
         ecrire(dossier / f.nom, imageJpeg(fond));
     }
     ecrire(dossier / "boutfond.jpg", imageJpeg(ImageRgb(64, 64, 0xF0E8E0)));
-    ecrire(dossier / "bandeau2.bmp", imageBmp(480, 40, 0xC08040));
+    ecrire(dossier / "bandeau2.bmp", imageBmp(480, 28, 0xC08040));
 
     // Tiles: 2125 twips wide; high enough for a full-HD screen, the caption near the top so a
     // smaller screen, which shows the top of the picture, still shows it.
