@@ -1,0 +1,74 @@
+#include "desktop/main_window_capture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include "support/centre_builder.h"
+#include "support/centre_main_window.h"
+#include "support/centre_tables.h"
+#include "support/centre_teletrans.h"
+#include "support/test_support.h"
+
+namespace pyl {
+namespace {
+
+// A centre whose login opens the main window: one target with its tables, one destination row
+// and the file every tile opens.
+class MainWindowCaptureTest : public ::testing::Test {
+  protected:
+    MainWindowCaptureTest() {
+        test::Centre centre(dossier.chemin());
+        centre.poste("1");
+        centre.cible({.lieu = "D",
+                      .site = "WPK",
+                      .extension = "CMP",
+                      .intitule = "Centre nord",
+                      .type = "H"});
+        centre.installation({.utilisateur = "ACCUEIL", .motDePasse = "SOLEIL", .codeAcces = "CLE"});
+        centre.ecrire();
+        test::ecrireTablesCentre(centre, 0, test::tablesDeDemonstration());
+        test::ecrireGrilleTeletrans(centre, 0,
+                                    {{.emetteur = "750000001",
+                                      .etablissement = "CMP",
+                                      .sections = "1",
+                                      .regimes = "1,2,3",
+                                      .nature = "1",
+                                      .caisses = "751",
+                                      .caisseDestination = "751",
+                                      .nom = "CMPP nord",
+                                      .prefixe = "01751",
+                                      .typeDestination = "1"}});
+        test::ecrireTest199(centre, 0, "CMP");
+        demande.reglages = lireInstallation(centre.fichierInstallation());
+        demande.repos = std::chrono::milliseconds(100);
+        demande.delaiMaximal = std::chrono::milliseconds(30000);
+    }
+
+    test::DossierTemporaire dossier;
+    DemandeCapture demande;
+};
+
+TEST_F(MainWindowCaptureTest, theLoginTypedOverTheBoxesOpensTheMainWindowWhichIsGrabbed) {
+    // The user box holds the installation's name; typing over it with other case still logs in.
+    demande.utilisateur = "accueil";
+    demande.motDePasse = "soleil";
+    ResultatCapture r = capturerFenetrePrincipale(demande);
+    ASSERT_TRUE(r.fenetrePrincipale) << r.erreur;
+    EXPECT_TRUE(r.erreur.empty());
+    // The main window is as wide as the screen.
+    EXPECT_EQ(r.image.width(), QGuiApplication::primaryScreen()->geometry().width());
+    EXPECT_GT(r.image.height(), 0);
+}
+
+TEST_F(MainWindowCaptureTest, aBoxStopsTheRunWithItsTextAndItsPicture) {
+    demande.utilisateur = "ACCUEIL";
+    demande.motDePasse = "NUAGE";
+    ResultatCapture r = capturerFenetrePrincipale(demande);
+    EXPECT_FALSE(r.fenetrePrincipale);
+    EXPECT_NE(r.erreur.find("Mot de passe incorrect"), std::string::npos) << r.erreur;
+    EXPECT_FALSE(r.image.isNull());
+}
+
+} // namespace
+} // namespace pyl
