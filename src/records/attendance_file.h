@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/files/file_error.h"
+#include "platform/files/lock_retry.h"
 #include "platform/files/open_file.h"
 
 #include <cstdint>
@@ -21,9 +22,6 @@ namespace pyl {
 
 inline constexpr std::size_t kLongueurFichePresence = 38;
 inline constexpr int kJoursFichePresence = 31;
-
-// Shown once per retry when another workstation holds the file.
-using AvertissementVerrou = std::function<void(const FileError&)>;
 
 // `CheminDonnees`\base<first 3 digits of the year>\AD<yyyy><mm>.<ExtensionCible>
 std::string cheminFichierPresence(std::string_view CheminDonnees, std::string_view ExtensionCible,

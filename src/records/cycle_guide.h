@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files/file_error.h"
+#include "platform/files/lock_retry.h"
 #include "platform/files/record_file.h"
 #include "records/login_context.h"
 
@@ -48,7 +49,6 @@ struct RangTeletrans {
 
 // Asks a person: the prompt and the default answer; the answer typed, empty for Cancel.
 using QuestionGuide = std::function<std::string(std::string_view invite, std::string_view defaut)>;
-using AvertissementVerrou = std::function<void(const FileError&)>;
 
 struct CycleTrouve {
     std::string NumeroCycle;

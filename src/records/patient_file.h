@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/files/file_error.h"
+#include "platform/files/lock_retry.h"
 #include "records/field_masks.h"
 #include "records/login_context.h"
 
@@ -24,9 +25,6 @@
 #include <vector>
 
 namespace pyl {
-
-// Shown once per retry when another workstation holds the file (as for the attendance files).
-using AvertissementVerrou = std::function<void(const FileError&)>;
 
 inline constexpr int kSegmentIdentite = 11;
 inline constexpr int kSegmentSecondePage = 13;

@@ -14,9 +14,11 @@ namespace pyl {
 
 inline constexpr int kEssaisVerrou = 10;
 
+// Shown once per retry when another workstation holds the file.
+using AvertissementVerrou = std::function<void(const FileError&)>;
+
 template <class Instruction>
-decltype(auto) reessayerSiVerrouille(Instruction&& instruction,
-                                     const std::function<void(const FileError&)>& avertir,
+decltype(auto) reessayerSiVerrouille(Instruction&& instruction, const AvertissementVerrou& avertir,
                                      int essais = kEssaisVerrou) {
     for (int essai = 1;; ++essai) {
         try {
