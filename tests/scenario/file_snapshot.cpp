@@ -26,6 +26,17 @@ std::uint64_t empreinteFichier(const std::filesystem::path& fichier) {
     return h;
 }
 
+EntreeInstantane entreeFichier(const std::filesystem::directory_entry& entree) {
+    std::error_code erreur;
+    EntreeInstantane e;
+    e.taille = entree.file_size(erreur);
+    e.modification = entree.last_write_time(erreur);
+    e.empreinte = empreinteFichier(entree.path());
+    struct stat etat {};
+    if (::stat(entree.path().c_str(), &etat) == 0) e.inode = etat.st_ino;
+    return e;
+}
+
 std::string nomWindows(char lettre, const std::filesystem::path& relatif) {
     std::string nom = std::string(1, lettre) + ":";
     for (const auto& composant : relatif) nom += "\\" + nomDepuisHote(composant.string());
@@ -34,7 +45,8 @@ std::string nomWindows(char lettre, const std::filesystem::path& relatif) {
 
 } // namespace
 
-Instantane prendreInstantane(const std::map<char, std::filesystem::path>& lecteurs) {
+Instantane prendreInstantane(const std::map<char, std::filesystem::path>& lecteurs,
+                             const std::filesystem::path& dossierProgramme) {
     Instantane r;
     for (const auto& [lettre, dossier] : lecteurs) {
         std::error_code erreur;
@@ -44,17 +56,21 @@ Instantane prendreInstantane(const std::map<char, std::filesystem::path>& lecteu
              it.increment(erreur)) {
             const auto& entree = *it;
             EntreeInstantane e;
-            e.dossier = entree.is_directory(erreur);
-            if (!e.dossier) {
-                e.taille = entree.file_size(erreur);
-                e.modification = entree.last_write_time(erreur);
-                e.empreinte = empreinteFichier(entree.path());
-                struct stat etat {};
-                if (::stat(entree.path().c_str(), &etat) == 0) e.inode = etat.st_ino;
-            }
+            if (entree.is_directory(erreur))
+                e.dossier = true;
+            else
+                e = entreeFichier(entree);
             r[nomWindows(lettre, entree.path().lexically_relative(dossier))] = e;
         }
     }
+    if (dossierProgramme.empty()) return r;
+    std::error_code erreur;
+    std::filesystem::directory_iterator it(
+        dossierProgramme, std::filesystem::directory_options::skip_permission_denied, erreur);
+    for (; !erreur && it != std::filesystem::directory_iterator(); it.increment(erreur))
+        if (it->is_regular_file(erreur))
+            r[std::string(kPrefixeProgramme) + nomDepuisHote(it->path().filename().string())] =
+                entreeFichier(*it);
     return r;
 }
 

@@ -2,7 +2,9 @@
 // created, changed or removed. A file is known by its inode, size, modification time and a
 // hash of its bytes (the inode tells a file replaced whole within one tick of the file clock).
 // Entries are named as the program names them, "D:\vbWPKQBT\tables\code.qbt" (Windows-1252),
-// and listed in the byte order of those names. A folder that cannot be read is skipped.
+// and listed in the byte order of those names. The files directly in the program folder (its
+// subfolders are not looked at: the drive folders may lie there) are named "programme\NAME".
+// A folder that cannot be read is skipped.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,10 @@ struct EntreeInstantane {
 
 using Instantane = std::map<std::string, EntreeInstantane>;
 
-Instantane prendreInstantane(const std::map<char, std::filesystem::path>& lecteurs);
+inline constexpr std::string_view kPrefixeProgramme = "programme\\";
+
+Instantane prendreInstantane(const std::map<char, std::filesystem::path>& lecteurs,
+                             const std::filesystem::path& dossierProgramme = {});
 
 // One line per difference, in name order: "Fichier créé", "Fichier modifié", "Fichier
 // supprimé", "Dossier créé", "Dossier supprimé", then the name.

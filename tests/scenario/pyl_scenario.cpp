@@ -2,6 +2,7 @@
 // program on that installation, headlessly, and writes the transcript (UTF-8) to the file or
 // to the standard output. Exit 0 when the whole script ran, 1 when it stopped on an error (the
 // transcript says where), 2 when the script or the installation cannot be read.
+#include <cmath>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,30 @@
 #include "platform/print/recording_printer.h"
 #include "platform/text/windows1252.h"
 #include "scenario/scenario_runner.h"
+#include "shell/main_menu.h"
+#include "shell/programme.h"
+
+namespace {
+
+// The parameter dialog of a job, placed, tinted and shown as the main menu's tiles show it, with
+// the tiles' error routine around it.
+void montrerQuestionnaire(pyl::Programme& p, const std::string& code) {
+    using namespace pyl;
+    auto entier = [](double twips) { return std::int16_t(std::nearbyint(twips)); };
+    const Frame& travail = p.form1.Frame3;
+    p.GaucheQuestionnaire = entier(travail.left() + 200 * p.EchelleLargeur);
+    p.HautQuestionnaire = entier(travail.top());
+    p.LargeurQuestionnaire = entier(travail.width() - 60);
+    p.CodeQuestionnaire = code;
+    ErreursMenu erreurs(p);
+    erreurs.procedure([&] {
+        if (!p.ui.load(p.form95)) return;
+        p.form95.teinterLignesImpaires();
+        p.ui.showModal(p.form95);
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace pyl;
@@ -45,8 +70,12 @@ int main(int argc, char** argv) {
     env.imprimantes = &imprimantes;
     env.chemins = reglages.chemins();
     env.lecteurs = reglages.lecteurs;
+    env.dossierProgramme = reglages.dossierProgramme;
     Application* application = nullptr;
     env.demarrer = [&] { application->demarrer(); };
+    env.questionnaire = [&](const std::string& code) {
+        montrerQuestionnaire(application->programme(), code);
+    };
 
     scenario::ScenarioUi ui(std::move(etapes), std::move(env));
     bool reussi = false;

@@ -102,13 +102,33 @@ std::string echapper(std::string_view octets) {
 
 } // namespace
 
+void HorlogeScenario::regle(Horodatage instant) {
+    instant_ = instant;
+    depuis_ = ui_.now();
+}
+
+Horodatage HorlogeScenario::maintenant() const {
+    constexpr long long kJour = 86400;
+    long long secondes = instant_.heure * 3600LL + instant_.minute * 60LL + instant_.seconde +
+                         (ui_.now() - depuis_) / 1000;
+    Horodatage h = instant_;
+    h.date = ajouteJours(instant_.date, int(secondes / kJour));
+    secondes %= kJour;
+    h.heure = int(secondes / 3600);
+    h.minute = int(secondes / 60 % 60);
+    h.seconde = int(secondes % 60);
+    return h;
+}
+
 ScenarioUi::ScenarioUi(std::vector<Etape> etapes, Environnement environnement)
     : etapes_(std::move(etapes)), env_(std::move(environnement)) {}
 
-ScenarioUi::~ScenarioUi() = default;
+ScenarioUi::~ScenarioUi() {
+    if (horlogeFixee_) utiliseHorloge(nullptr);
+}
 
 bool ScenarioUi::executer() {
-    instantane_ = prendreInstantane(env_.lecteurs);
+    instantane_ = prendreInstantane(env_.lecteurs, env_.dossierProgramme);
     const Etape* e = nullptr;
     try {
         while ((e = prendre())) {
@@ -144,7 +164,7 @@ void ScenarioUi::arreter(const Etape* e, const std::string& message) {
 }
 
 void ScenarioUi::constaterFichiers() {
-    Instantane maintenant = prendreInstantane(env_.lecteurs);
+    Instantane maintenant = prendreInstantane(env_.lecteurs, env_.dossierProgramme);
     for (auto& l : differences(instantane_, maintenant)) record(std::move(l));
     instantane_ = std::move(maintenant);
 }
@@ -190,7 +210,25 @@ void ScenarioUi::jouer(const Etape& e) {
     case GenreEtape::DumpFile:
         montrerFichier(e);
         break;
+    case GenreEtape::Clock:
+        reglerHorloge(e);
+        break;
+    case GenreEtape::Questionnaire:
+        montrerQuestionnaire(e);
+        break;
     }
+}
+
+void ScenarioUi::reglerHorloge(const Etape& e) {
+    horloge_.regle(e.instant);
+    if (!horlogeFixee_) utiliseHorloge(&horloge_);
+    horlogeFixee_ = true;
+}
+
+void ScenarioUi::montrerQuestionnaire(const Etape& e) {
+    if (!demarre_) arreter(&e, "le programme n'est pas démarré"_w);
+    if (!env_.questionnaire) arreter(&e, "aucun questionnaire dans ce programme");
+    env_.questionnaire(e.texte);
 }
 
 void ScenarioUi::agir(const Etape& e) {
@@ -439,16 +477,36 @@ void ScenarioUi::montrerImpression() {
 }
 
 void ScenarioUi::montrerFichier(const Etape& e) {
-    auto r = env_.chemins.resoudre(e.texte);
+    std::filesystem::path hote;
+    std::string nom = e.texte;
+    bool complet = false;
+    if (e.programme) {
+        // Only a name: the program folder's own files, never a path out of it.
+        nom = std::string(kPrefixeProgramme) + e.texte;
+        bool simple = !e.texte.empty() && e.texte != "." && e.texte != ".." &&
+                      e.texte.find_first_of("\\/") == std::string::npos;
+        std::error_code erreur;
+        if (simple && !env_.dossierProgramme.empty())
+            for (const auto& f : std::filesystem::directory_iterator(env_.dossierProgramme, erreur))
+                if (majuscules(nomDepuisHote(f.path().filename().string())) ==
+                    majuscules(e.texte)) {
+                    hote = f.path();
+                    complet = true;
+                }
+    } else {
+        auto r = env_.chemins.resoudre(e.texte);
+        hote = r.hote;
+        complet = r.complete();
+    }
     std::error_code erreur;
-    if (!r.complete() || !std::filesystem::is_regular_file(r.hote, erreur)) {
-        record("Fichier "_w + e.texte + " absent");
+    if (!complet || !std::filesystem::is_regular_file(hote, erreur)) {
+        record("Fichier "_w + nom + " absent");
         return;
     }
-    std::ifstream entree(r.hote, std::ios::binary);
+    std::ifstream entree(hote, std::ios::binary);
     std::string octets((std::istreambuf_iterator<char>(entree)), std::istreambuf_iterator<char>());
     std::string taille = std::to_string(octets.size()) + (octets.size() > 1 ? " octets" : " octet");
-    record("Fichier "_w + e.texte + " (" + taille + ")");
+    record("Fichier "_w + nom + " (" + taille + ")");
     std::size_t debut = 0;
     while (debut < octets.size()) {
         std::size_t fin = octets.find('\n', debut);

@@ -12,6 +12,12 @@
 // - Before every step, before a box is answered, when a modal form is shown, at the end of the
 //   program and at the end of the run, the drive folders are compared with their last state:
 //   one transcript line per file or folder created, changed or removed.
+// - "clock" fixes the program's clock (horloge()) at a date and time; from then on it moves with
+//   the simulated clock of the timers, so "start" and "wait" move it on as they move the timers.
+//   Without a clock step the program keeps the system clock. The runner gives the system clock
+//   back when it is destroyed.
+// - "questionnaire CODE" shows the parameter dialog for a job code as a tile of the main menu
+//   does (through Environnement::questionnaire); the dialog is then a modal form as any other.
 // - The end of the program (ProgrammeTermine) is written "Fin du programme"; afterwards only
 //   dump steps may follow. An act the dispatch refuses (hidden, disabled, busy) is written
 //   "Refus : <step>" and the run goes on.
@@ -24,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/clock.h"
 #include "platform/files/windows_path.h"
 #include "platform/print/recording_printer.h"
 #include "platform/ui/headless_ui.h"
@@ -39,6 +46,22 @@ struct Environnement {
     RecordingPrinters* imprimantes = nullptr;       // "dump-printing"
     PathMap chemins;                                // "dump-file"
     std::map<char, std::filesystem::path> lecteurs; // watched for written files
+    std::filesystem::path dossierProgramme;         // its own files watched, "dump-file programme"
+    std::function<void(const std::string& code)> questionnaire; // "questionnaire"
+};
+
+// The program's clock during a scenario: the instant set, moved on by the simulated time that
+// the Ui has run since.
+class HorlogeScenario final : public Horloge {
+  public:
+    explicit HorlogeScenario(const HeadlessUi& ui) : ui_(ui) {}
+    void regle(Horodatage instant);
+    Horodatage maintenant() const override;
+
+  private:
+    const HeadlessUi& ui_;
+    Horodatage instant_;
+    long long depuis_ = 0; // the Ui's simulated time when the instant was set
 };
 
 class ScenarioUi : public HeadlessUi {
@@ -76,6 +99,8 @@ class ScenarioUi : public HeadlessUi {
     void montrerGrille(const Etape& e);
     void montrerImpression();
     void montrerFichier(const Etape& e);
+    void reglerHorloge(const Etape& e);
+    void montrerQuestionnaire(const Etape& e);
 
     std::vector<Etape> etapes_;
     std::size_t suivante_ = 0;
@@ -83,6 +108,8 @@ class ScenarioUi : public HeadlessUi {
     Instantane instantane_;
     bool demarre_ = false;
     bool termine_ = false;
+    HorlogeScenario horloge_{*this};
+    bool horlogeFixee_ = false;
 };
 
 } // namespace pyl::scenario

@@ -77,6 +77,8 @@ const std::map<std::string, GenreEtape>& genres() {
         {"dump-grid", GenreEtape::DumpGrid},
         {"dump-printing", GenreEtape::DumpPrinting},
         {"dump-file", GenreEtape::DumpFile},
+        {"clock", GenreEtape::Clock},
+        {"questionnaire", GenreEtape::Questionnaire},
     };
     return g;
 }
@@ -156,6 +158,24 @@ class Lecteur {
     std::size_t i_ = 0;
     int ligne_;
 };
+
+// "dd/mm/yyyy hh:mm" or "dd/mm/yyyy hh:mm:ss", a real date and time.
+Horodatage instantLu(const Lecteur& l, std::string_view t) {
+    auto partie = [&](std::size_t debut, std::size_t n) {
+        auto v = debut + n <= t.size() ? nombre(t.substr(debut, n)) : std::nullopt;
+        return v ? int(*v) : -1;
+    };
+    bool forme = (t.size() == 16 || t.size() == 19) && t[2] == '/' && t[5] == '/' && t[10] == ' ' &&
+                 t[13] == ':' && (t.size() == 16 || t[16] == ':');
+    Horodatage h{{partie(6, 4), partie(3, 2), partie(0, 2)},
+                 partie(11, 2),
+                 partie(14, 2),
+                 t.size() == 19 ? partie(17, 2) : 0};
+    if (!forme || !estValide(h.date) || h.heure < 0 || h.heure > 23 || h.minute < 0 ||
+        h.minute > 59 || h.seconde < 0 || h.seconde > 59)
+        l.erreur("date et heure illisibles (jj/mm/aaaa hh:mm[:ss]) : " + std::string(t));
+    return h;
+}
 
 Etape lireEtape(std::vector<Mot> mots, int ligne) {
     Lecteur l(std::move(mots), ligne);
@@ -272,8 +292,18 @@ Etape lireEtape(std::vector<Mot> mots, int ligne) {
     case GenreEtape::DumpFile: {
         const Mot& m = l.suivant("le chemin du fichier");
         e.texte = m.texte;
+        if (!m.cite && m.texte == "programme" && l.reste()) {
+            e.programme = true;
+            e.texte = l.suivant("le nom du fichier").texte;
+        }
         break;
     }
+    case GenreEtape::Clock:
+        e.instant = instantLu(l, l.texte("la date et l'heure"));
+        break;
+    case GenreEtape::Questionnaire:
+        e.texte = l.texte("le code du travail");
+        break;
     }
     l.fin();
     return e;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/dates.h"
 #include "platform/ui/ui.h"
 
 namespace pyl::scenario {
@@ -33,6 +34,8 @@ enum class GenreEtape {
     DumpGrid,
     DumpPrinting,
     DumpFile,
+    Clock,
+    Questionnaire,
 };
 
 enum class ActionCellule { Click, DblClick, Right, Goto };
@@ -46,7 +49,7 @@ struct Etape {
     std::string controle;
     int indice = -1;                    // element of a control array, -1 outside arrays
     std::vector<std::string> controles; // dump: the controls to show, all when empty
-    std::string texte;                  // typed text, message, prompt, item, path
+    std::string texte;                  // typed text, message, prompt, item, path, job code
     std::optional<int> element;         // select by index
     std::optional<std::string> saisie;  // answer input: the text typed, none for Cancel
     MsgBoxResult bouton = MsgBoxResult::OK;
@@ -55,6 +58,8 @@ struct Etape {
     int ligneGrille = 0, colonne = 0; // cell
     ActionCellule action = ActionCellule::Click;
     std::optional<long long> duree; // wait: milliseconds, none: until no timer runs
+    bool programme = false;         // dump-file: a name in the program folder
+    Horodatage instant;             // clock
 };
 
 class ErreurScript : public std::runtime_error {
