@@ -49,6 +49,12 @@ std::string_view imageFond(double largeur) {
     return {};
 }
 
+// Unlike the load's other boxes, the not-found box names the program gup.exe.
+std::string messageAbsentChargement(const std::string& chemin) {
+    return "Fichier ou répertoire "_w + chemin +
+           " absent.\r\n- Programme : gup.exe\r\n- Procedure : " + std::string(kProcedure);
+}
+
 } // namespace
 
 template <class F> void Form1::instruction(const std::string& chemin, F&& f) {
@@ -67,7 +73,7 @@ template <class F> void Form1::instruction(const std::string& chemin, F&& f) {
 
 void Form1::erreurChargement(const FileError& e) {
     if (e.numero() == ErreurFichierAbsent || e.numero() == ErreurCheminAbsent) {
-        p_.ui.msgBox(messageAbsent(chemin_, kProcedure) + piege_);
+        p_.ui.msgBox(messageAbsentChargement(chemin_) + piege_);
     } else {
         p_.ui.msgBox(chemin_ + " Veuillez noter : \r\n\r\nErreur grave n° : "_w +
                          nombreTexte(e.numero()) + "\r\n" + descriptionErreur(e.numero()) + "\r\n" +
@@ -262,7 +268,8 @@ void Form1::disposerCadres() {
     const Screen& ecran = p_.ui.screen();
     Frame2.move(100 * EL, 200 * EH, 9210 * EL, 700 * EH);
     Frame2.setCaption("");
-    Image3.move((width() - Image3.width()) / 2, 200);
+    // Centred on the window, though it stands in the top band.
+    Image3.move((width() - Image3.width()) / 2 - Frame2.left(), 200);
     double sousBandeau = Frame2.top() + Frame2.height() + 100 * EH;
     Frame1.move(100 * EL, sousBandeau, 1900 * EL, 6000 * EH);
     Frame1.setCaption("");
