@@ -4,8 +4,9 @@
 // right-justified and zero-filled). Lengths count bytes (Windows-1252), so an accented name
 // takes one byte a letter. Parsing reports a slot whose lengths do not total 128 as a message
 // for the caller to show and goes on; records of the wrong length are the composer's callers'
-// concern. A definition of more than 99 fields, or a negative length, is a fault of the program
-// text: std::length_error / std::invalid_argument.
+// concern. A definition of more than 99 fields, a type or length past 16 bits, or a negative
+// length is a fault of the program text: std::length_error, std::out_of_range,
+// std::invalid_argument. A slot outside 0 to 6 or a field outside 1 to 99 is std::out_of_range.
 #pragma once
 
 #include <array>
