@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/clock.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/controls.h"
 #include "support/test_support.h"
@@ -45,6 +46,10 @@ class Essai : public Form {
             Label1.setCaption("retour " + dialogue.reponse);
         };
         Fin.onClick = [this] { ui()->endProgram(); };
+        Heure.onClick = [this] {
+            Horodatage h = horloge().maintenant();
+            Label1.setCaption(jjmmaaaahhmm(h) + ":" + std::to_string(h.seconde));
+        };
         Rearmer.onClick = [this] {
             Timer1.setEnabled(true);
             Label1.setCaption("armé"_w);
@@ -57,6 +62,7 @@ class Essai : public Form {
     CommandButton Command3{*this, "Command3"};
     CommandButton Fin{*this, "Fin"};
     CommandButton Rearmer{*this, "Rearmer"};
+    CommandButton Heure{*this, "Heure"};
     Timer Timer1{*this, "Timer1"};
     Dialogue dialogue;
 };
@@ -74,7 +80,14 @@ class ScenarioUiTest : public ::testing::Test {
         Environnement env;
         env.lecteurs['D'] = dossier.chemin();
         env.chemins.definirLecteur('D', dossier.chemin());
+        env.dossierProgramme = programme.chemin();
         env.demarrer = [&] { ui->show(essai); };
+        env.questionnaire = [&](const std::string& code) {
+            essai.Label1.setCaption("questionnaire " + code);
+            test::ecrireOctets(programme.chemin() / "trace", code);
+            if (std::filesystem::is_directory(programme.chemin() / "C"))
+                test::ecrireOctets(programme.chemin() / "C" / "trace", code);
+        };
         ScenarioUi scenario(lireScript(script), env);
         ui = &scenario;
         Deroulement d{scenario.executer(), {}};
@@ -83,6 +96,7 @@ class ScenarioUiTest : public ::testing::Test {
     }
 
     test::DossierTemporaire dossier;
+    test::DossierTemporaire programme;
 };
 
 TEST_F(ScenarioUiTest, playsActsBoxesAndModalFormsIntoTheTranscript) {
@@ -149,6 +163,9 @@ TEST_F(ScenarioUiTest, stopsOnWhatTheScriptDidNotSay) {
          "Erreur ligne 3 : le programme est terminé"},
         {"click fEssai Command1", "Erreur ligne 1 : la fenêtre fEssai n'est pas chargée"},
         {"start\nclick fEssai Command9", "Erreur ligne 2 : pas de contrôle Command9 sur fEssai"},
+        {"questionnaire \"file95-U\"", "Erreur ligne 1 : le programme n'est pas démarré"},
+        {"start\nclick fEssai Fin\nclock \"01/01/2026 00:00\"",
+         "Erreur ligne 3 : le programme est terminé"},
     };
     for (auto [script, derniere] : cas) {
         auto d = jouer(script);
@@ -170,6 +187,54 @@ TEST_F(ScenarioUiTest, aTimerEnabledByAnActTicksOnlyAtTheNextWait) {
         "Fenêtre fEssai \"Essai\" visible 0,0 0x0",
         "  Timer1 Timer \"\" caché inactif 0,0 0x0 intervalle 255",
         "  Label1 Label \"tic\" visible actif 0,0 0x0",
+    };
+    EXPECT_TRUE(d.reussi);
+    EXPECT_EQ(d.lignes, attendu);
+}
+
+// The clock moves with the simulated time of the timers, across midnight and the year's end, and
+// the system clock is back once the run is over.
+TEST_F(ScenarioUiTest, aFixedClockMovesOnWithTheSimulatedTime) {
+    auto d = jouer("clock \"31/12/2025 23:59:30\"\n"
+                   "start\n" // the timer's one tick: 255 ms
+                   "click fEssai Heure\n"
+                   "dump fEssai Label1\n"
+                   "wait 30000\n"
+                   "click fEssai Heure\n"
+                   "dump fEssai Label1\n"
+                   "clock \"29/02/2028 10:00\"\n"
+                   "click fEssai Heure\n"
+                   "dump fEssai Label1\n");
+    std::vector<std::string> attendu = {
+        "Fenêtre fEssai \"Essai\" visible 0,0 0x0",
+        "  Label1 Label \"311220252359:30\" visible actif 0,0 0x0",
+        "Fenêtre fEssai \"Essai\" visible 0,0 0x0",
+        "  Label1 Label \"010120260000:0\" visible actif 0,0 0x0",
+        "Fenêtre fEssai \"Essai\" visible 0,0 0x0",
+        "  Label1 Label \"290220281000:0\" visible actif 0,0 0x0",
+    };
+    EXPECT_TRUE(d.reussi);
+    EXPECT_EQ(d.lignes, attendu);
+    EXPECT_NE(horloge().maintenant().date.annee, 2028);
+}
+
+// The program folder's own files are watched and shown by name; its subfolders are not.
+TEST_F(ScenarioUiTest, theProgramFolderFilesAndTheParameterDialogStep) {
+    std::filesystem::create_directory(programme.chemin() / "C");
+    auto d = jouer("start\n"
+                   "questionnaire \"file95-U\"\n"
+                   "dump fEssai Label1\n"
+                   "dump-file programme \"TRACE\"\n"
+                   "dump-file programme \"C/trace\"\n"
+                   "dump-file programme \"absent\"\n");
+    std::vector<std::string> attendu = {
+        "Fichier créé programme\\trace",
+        "Fenêtre fEssai \"Essai\" visible 0,0 0x0",
+        "  Label1 Label \"questionnaire file95-U\" visible actif 0,0 0x0",
+        "Fichier programme\\TRACE (8 octets)",
+        "  \"file95-U\"",
+        "Fichier programme\\C/trace absent",
+        "Fichier programme\\absent absent",
     };
     EXPECT_TRUE(d.reussi);
     EXPECT_EQ(d.lignes, attendu);

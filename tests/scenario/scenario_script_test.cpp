@@ -84,6 +84,24 @@ TEST(LireScript, textsKeepBackslashesExceptTheirFewEscapes) {
     }
 }
 
+TEST(LireScript, clockQuestionnaireAndFilesOfTheProgramFolder) {
+    auto etapes = lireScript("clock \"21/12/2026 10:30\"\n"
+                             "clock \"01/01/2026 00:10:59\"\n"
+                             "questionnaire \"\"\n"
+                             "dump-file programme \"tracelog2026\"\n"
+                             "dump-file programme\n");
+    ASSERT_EQ(etapes.size(), 5u);
+    EXPECT_EQ(etapes[0].genre, GenreEtape::Clock);
+    EXPECT_EQ(etapes[0].instant, (Horodatage{{2026, 12, 21}, 10, 30, 0}));
+    EXPECT_EQ(etapes[1].instant, (Horodatage{{2026, 1, 1}, 0, 10, 59}));
+    EXPECT_EQ(etapes[2].genre, GenreEtape::Questionnaire);
+    EXPECT_EQ(etapes[2].texte, ""); // the empty code is a job code too
+    EXPECT_TRUE(etapes[3].programme);
+    EXPECT_EQ(etapes[3].texte, "tracelog2026");
+    EXPECT_FALSE(etapes[4].programme); // alone, "programme" is a relative path
+    EXPECT_EQ(etapes[4].texte, "programme");
+}
+
 TEST(LireScript, refusesWhatIsNotAStepNamingTheLine) {
     struct Cas {
         std::string_view script;
@@ -102,6 +120,11 @@ TEST(LireScript, refusesWhatIsNotAStepNamingTheLine) {
         {"click form0 Option1(x)", 1},
         {"start now", 1},
         {"wait -5", 1},
+        {"clock \"31/02/2026 10:00\"", 1}, // no such day
+        {"clock \"21/12/2026\"", 1},       // the time is required
+        {"clock \"21/12/2026 24:00\"", 1},
+        {"clock 21/12/2026", 1},
+        {"questionnaire file95-U", 1},
         {"start\n\ntype form0 Text1 \"\u2192\"", 3}, // an arrow has no Windows-1252 byte
     };
     for (auto [script, ligne] : cas) {
