@@ -19,18 +19,20 @@ std::size_t debutLot(int rang) {
     return std::size_t(6 * rang - 5);
 }
 
-// Three digits, 501 to 999: the cycle becomes part of file names.
 std::optional<int> cycleSaisi(std::string_view reponse) {
     std::string_view t = sansBlancs(reponse);
-    if (t.size() != 3) return std::nullopt;
-    for (char c : t)
-        if (c < '0' || c > '9') return std::nullopt;
-    int cycle = std::stoi(std::string(t));
-    if (cycle < kPremierNumeroCycle) return std::nullopt;
-    return cycle;
+    if (!estNumeroCycleSaisi(t)) return std::nullopt;
+    return std::stoi(std::string(t));
 }
 
 } // namespace
+
+bool estNumeroCycleSaisi(std::string_view texte) {
+    if (texte.size() != 3) return false;
+    for (char c : texte)
+        if (c < '0' || c > '9') return false;
+    return texte >= "501";
+}
 
 std::string cheminGuideCycles(const ContexteConnexion& connexion) {
     return connexion.CheminDonnees + "\\guidefac." + connexion.ExtensionCible;

@@ -30,6 +30,9 @@ inline constexpr int kReperesRemiseAZero = 500;
 // CheminDonnees + "\guidefac." + ExtensionCible.
 std::string cheminGuideCycles(const ContexteConnexion& connexion);
 
+// A cycle typed by a person names files: exactly three digits, 501 to 999.
+bool estNumeroCycleSaisi(std::string_view texte);
+
 // The cycle of record i as NumeroCycle holds it: the last three digits of 500 + i.
 std::string numeroCycleDuRepere(int numeroRepere);
 

@@ -4,6 +4,7 @@
 
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
+#include "records/cycle_guide.h"
 
 namespace pyl {
 
@@ -168,14 +169,6 @@ int numeroReponse(Test t) {
     return 0;
 }
 
-// Three digits, 501 to 999: the cycle becomes part of file names.
-bool estCycleSaisi(std::string_view t) {
-    if (t.size() != 3) return false;
-    for (char c : t)
-        if (c < '0' || c > '9') return false;
-    return t >= "501";
-}
-
 bool passe(Test t, std::string_view v) {
     switch (t) {
     case Test::Port: {
@@ -188,7 +181,7 @@ bool passe(Test t, std::string_view v) {
     case Test::Delai:
         return !v.empty();
     case Test::Cycle:
-        return estCycleSaisi(v);
+        return estNumeroCycleSaisi(v);
     case Test::Date:
         return v.size() == 8;
     case Test::DossierDe:
