@@ -7,8 +7,11 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "platform/text/windows1252.h"
 #include "records/length_prefixed_table.h"
 #include "support/centre_builder.h"
+#include "support/centre_tables.h"
+#include "support/centre_teletrans.h"
 
 namespace pyl::test {
 
@@ -34,6 +37,9 @@ const std::map<char, std::array<std::uint8_t, 7>> kPolice = {
     {'D', {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}},
     {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
     {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    // Windows-1252 accented capitals, the accent on the top row.
+    {'\xC8', {0x08, 0x1F, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'\xC9', {0x02, 0x1F, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
     {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}},
     {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
     {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
@@ -322,14 +328,14 @@ void ecrireFichiersFenetrePrincipale(const std::filesystem::path& dossier) {
     // Tiles: 2125 twips wide; high enough for a full-HD screen, the caption near the top so a
     // smaller screen, which shows the top of the picture, still shows it.
     struct Tuile {
-        const char* legende;
+        std::string_view legende;
         std::uint32_t couleur;
-    } tuiles[] = {{"PREFACTURE", 0x3060C0}, {"FICHIERS B2", 0x308030},
-                  {"SYNTHESE", 0x806020},   {"FACTURES", 0x2080A0},
-                  {"B2 CYCLE", 0x606060},   {"MARQUAGE", 0x3030A0},
-                  {"TUILE 7", 0x404040},    {"", 0},
-                  {"POINTAGE", 0x804080},   {"TUILE 10", 0x404040},
-                  {"TUILE 11", 0x404040},   {"QUITTER", 0x202020}};
+    } tuiles[] = {{"PRÉFACTURE"_w, 0x3060C0}, {"FICHIERS B2", 0x308030},
+                  {"SYNTHÈSE"_w, 0x806020},   {"FACTURES", 0x2080A0},
+                  {"B2 CYCLE", 0x606060},     {"MARQUAGE", 0x3030A0},
+                  {"TUILE 7", 0x404040},      {"", 0},
+                  {"POINTAGE", 0x804080},     {"TUILE 10", 0x404040},
+                  {"TUILE 11", 0x404040},     {"QUITTER", 0x202020}};
     for (std::size_t t = 0; t < kImagesTuiles.size(); ++t) {
         if (kImagesTuiles[t].empty()) continue;
         ImageRgb tuile(142, 64, tuiles[t].couleur);
@@ -348,6 +354,14 @@ void ecrireFichiersFenetrePrincipale(const std::filesystem::path& dossier) {
 
 void ecrireTest199(const Centre& centre, std::size_t indexCible, const std::string& extension) {
     ecrire(centre.racineDonnees(indexCible) / ("test199." + extension), "");
+}
+
+void preparerCibleFenetrePrincipale(const Centre& centre, std::size_t indexCible,
+                                    const DescriptionDestination& destination,
+                                    const std::string& extension) {
+    ecrireTablesCentre(centre, indexCible, tablesDeDemonstration());
+    ecrireGrilleTeletrans(centre, indexCible, {destination});
+    ecrireTest199(centre, indexCible, extension);
 }
 
 } // namespace pyl::test
