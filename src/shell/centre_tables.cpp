@@ -137,6 +137,15 @@ class Prepa {
         }
     }
 
+    // A grid table loaded whole; an access fault leaves it empty.
+    void chargerGrille(Grid& grille) const {
+        try {
+            loadGridText(grille, chemin_);
+        } catch (const FileError& e) {
+            if (e.numero() != ErreurAcces) throw;
+        }
+    }
+
     void remplirLettres() {
         for (std::size_t i = 1; i <= 26; ++i)
             p_.LettresSections[i] = std::string(1, char('A' + i - 1));
@@ -278,7 +287,7 @@ class Prepa {
     void chargerPrix() {
         chemin_ = cheminTablesExtension("nsignal2");
         Grid grille;
-        loadGridText(grille, chemin_);
+        chargerGrille(grille);
         std::vector<PeriodeLue> periodes;
         for (int r = 1; r < grille.rows(); ++r) {
             if (cellule(grille, r, 0).empty()) continue;
@@ -320,7 +329,7 @@ class Prepa {
 
     void chargerNouvellesAdresses() {
         Grid grille;
-        loadGridText(grille, chemin_);
+        chargerGrille(grille);
         int caisses = std::max(0, grille.rows() - 1);
         verifieIndice(caisses, 0, kMaxCaisses);
         for (int r = 1; r <= caisses; ++r) {

@@ -291,6 +291,17 @@ TEST(Prepa, theGridFormIsReadWithItsOwnYearRuleAndTheOldFormLeftAlone) {
     EXPECT_EQ(t.TablePrix[3][30], "");
 }
 
+TEST(Prepa, aPriceGridThatCannotBeReadLeavesThePricesEmptyAndTheLoadGoesOn) {
+    Chargement ch;
+    const TablesCentre& t = ch.charger("H", [&] {
+        fs::remove(ch.fichier("nsignal2.QBT"));
+        fs::create_directory(ch.fichier("nsignal2.QBT")); // reads as an access fault (75)
+    });
+    for (int s = 1; s <= 2; ++s)
+        for (const auto& annee : t.TablePrix[std::size_t(s)]) EXPECT_EQ(annee, "");
+    EXPECT_EQ(t.NombreCaisses, 3);
+}
+
 TEST(Prepa, takesTheFundsFromNewadrTrimmedElseFromAdressesAsStored) {
     std::vector<CaisseCentre> caisses = {
         {" 01 ", "991", "CPAM A", {"Rue 1", "", " 99000 Ville ", ""}, "411991"},
