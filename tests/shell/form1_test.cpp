@@ -10,7 +10,6 @@
 #include "shell/programme.h"
 #include "support/centre_builder.h"
 #include "support/centre_main_window.h"
-#include "support/centre_tables.h"
 #include "support/centre_teletrans.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
@@ -35,13 +34,13 @@ struct Principale {
         centre.cible({.lieu = "D", .site = "WPK", .extension = "CMP", .type = "H"});
         centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
         centre.ecrire();
-        test::ecrireTablesCentre(centre, 0, test::tablesDeDemonstration());
-        test::ecrireGrilleTeletrans(centre, 0,
-                                    {{.emetteur = "750000001",
-                                      .etablissement = "CMP",
-                                      .regimes = "1",
-                                      .nature = "1",
-                                      .caisses = "751"}});
+        test::preparerCibleFenetrePrincipale(centre, 0,
+                                             {.emetteur = "750000001",
+                                              .etablissement = "CMP",
+                                              .regimes = "1",
+                                              .nature = "1",
+                                              .caisses = "751"},
+                                             "CMP");
         utiliseHorloge(&horloge);
     }
     ~Principale() { utiliseHorloge(nullptr); }

@@ -15,7 +15,7 @@
 #include "platform/ui/events.h"
 #include "shell/programme.h"
 #include "support/centre_builder.h"
-#include "support/centre_tables.h"
+#include "support/centre_main_window.h"
 #include "support/centre_teletrans.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
@@ -52,16 +52,15 @@ struct Menu {
         centre.cible({.lieu = "D", .site = "WPK", .extension = "CMP", .type = "H"});
         centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
         centre.ecrire();
-        test::ecrireTablesCentre(centre, 0, test::tablesDeDemonstration());
-        test::ecrireGrilleTeletrans(centre, 0,
-                                    {{.emetteur = "750000001",
-                                      .etablissement = "CMP",
-                                      .sections = "1",
-                                      .regimes = "1",
-                                      .nature = "1",
-                                      .caisses = "751",
-                                      .caisseDestination = "752"}});
-        test::ecrireOctets(fichier("test199"), "");
+        test::preparerCibleFenetrePrincipale(centre, 0,
+                                             {.emetteur = "750000001",
+                                              .etablissement = "CMP",
+                                              .sections = "1",
+                                              .regimes = "1",
+                                              .nature = "1",
+                                              .caisses = "751",
+                                              .caisseDestination = "752"},
+                                             "CMP");
         utiliseHorloge(&horloge);
     }
     ~Menu() {

@@ -43,8 +43,15 @@ extern const std::vector<std::string> kImagesTuiles;
 void ecrireFichiersFenetrePrincipale(const std::filesystem::path& dossierProgramme);
 
 class Centre;
+struct DescriptionDestination;
 // <racine of target k>\test199.<extension>, the file every tile click opens; its content is not
 // read.
 void ecrireTest199(const Centre& centre, std::size_t indexCible, const std::string& extension);
+
+// Target k of a centre already written, made ready for the main window's load and its tiles: the
+// demonstration tables, a destination table of one row and test199 (extension: the target's).
+void preparerCibleFenetrePrincipale(const Centre& centre, std::size_t indexCible,
+                                    const DescriptionDestination& destination,
+                                    const std::string& extension);
 
 } // namespace pyl::test
