@@ -4,9 +4,12 @@
 //   vierge     a workstation never used: drives C and D, no folder `basic`;
 //   une-cible  workstation 1 with one target of type H (Lieu D, Site WPK, Extension CMP,
 //              "Centre nord"), its data root's folder tree, the demonstration tables, one CMPP
-//              destination row and test199, so that the login opens the main window.
+//              destination row and test199, so that the login opens the main window;
+//   reponses   une-cible with previous answers of the parameter dialog: those of "file95-U" in
+//              basic, those of "pyl-77" beside the program, where older installations kept them.
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string_view>
 
@@ -16,10 +19,31 @@
 #include "support/centre_tables.h"
 #include "support/centre_teletrans.h"
 
+namespace {
+
+// One row of length-prefixed values: the count in 5, each value's length in 3, right-aligned.
+std::string ligneDeReponses(std::initializer_list<std::string_view> valeurs) {
+    auto aDroite = [](std::size_t n, std::size_t largeur) {
+        std::string t = std::to_string(n);
+        return std::string(largeur - t.size(), ' ') + t;
+    };
+    std::string r = aDroite(valeurs.size(), 5);
+    for (auto v : valeurs) r += aDroite(v.size(), 3) + std::string(v);
+    return r;
+}
+
+void ecrire(const std::filesystem::path& fichier, const std::string& octets) {
+    std::ofstream sortie(fichier, std::ios::binary | std::ios::trunc);
+    sortie << octets;
+    if (!sortie.flush()) throw std::runtime_error("cannot write " + fichier.string());
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace pyl;
     if (argc != 3) {
-        std::cerr << "usage : pyl_scenario_centre <dossier> vierge|une-cible\n";
+        std::cerr << "usage : pyl_scenario_centre <dossier> vierge|une-cible|reponses\n";
         return 2;
     }
     try {
@@ -28,7 +52,8 @@ int main(int argc, char** argv) {
         test::Centre centre(dossier);
         centre.lecteur('D');
         centre.installation({.utilisateur = "ACCUEIL", .motDePasse = "SOLEIL", .codeAcces = "CLE"});
-        if (genre == "une-cible") {
+        bool cible = genre == "une-cible" || genre == "reponses";
+        if (cible) {
             centre.poste("1");
             centre.cible({.lieu = "D",
                           .site = "WPK",
@@ -40,7 +65,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         centre.ecrire();
-        if (genre == "une-cible") {
+        if (cible) {
             test::ecrireTablesCentre(centre, 0, test::tablesDeDemonstration());
             test::ecrireGrilleTeletrans(centre, 0,
                                         {{.emetteur = "750000001",
@@ -54,6 +79,15 @@ int main(int argc, char** argv) {
                                           .prefixe = "01751",
                                           .typeDestination = "1"}});
             test::ecrireTest199(centre, 0, "CMP");
+        }
+        if (genre == "reponses") {
+            ecrire(centre.dossierBasic() / "file95-U.CMP",
+                   ligneDeReponses({"2", "ANCIENNE IMPRIMANTE", "H", "8", "", "15122026", "OUI", "",
+                                    "", "-100", "+200", "  Marie Durand ", "12345678900011",
+                                    "A-2026-04", "01092026", "15092026"}));
+            ecrire(centre.racine() / "pyl-77.CMP",
+                   ligneDeReponses(
+                       {"1", "ANCIENNE", "V", "9", "2026", "", "", "1024", "", "de trop"}));
         }
         // The builder always makes `basic`; a workstation never used has none.
         if (genre == "vierge") std::filesystem::remove(centre.dossierBasic());
