@@ -8,6 +8,7 @@
 #include "platform/files/open_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
+#include "records/cycle_guide.h"
 #include "shell/main_menu.h"
 #include "shell/programme.h"
 
@@ -19,14 +20,6 @@ constexpr Color CouleurJaune = 0x00FFFF;
 
 void cacher(std::initializer_list<Control*> controles) {
     for (Control* c : controles) c->setVisible(false);
-}
-
-// A cycle typed in the cycle box becomes part of a file name: three digits, 501 to 999.
-bool estCycleSaisi(std::string_view texte) {
-    if (texte.size() != 3) return false;
-    for (char c : texte)
-        if (c < '0' || c > '9') return false;
-    return valeurNumerique(texte) >= 501;
 }
 
 } // namespace
@@ -151,7 +144,7 @@ void Form1::Command4_MouseDown(int button, int, double, double) {
 
 void Form1::listerFichiersB2Cycle() {
     const double EH = p_.EchelleHauteur, EL = p_.EchelleLargeur;
-    if (!estCycleSaisi(Text3.text())) {
+    if (!estNumeroCycleSaisi(Text3.text())) {
         p_.ui.msgBox("Saisie incorrecte !");
         cmdPlus.setVisible(true);
         cmdMoins.setVisible(true);
