@@ -282,12 +282,13 @@ SegmentsDossier lireSegmentsDossier(const std::string& CheminDossier, int TypeSe
         if (longueur < 0)
             throw ErreurDossier(kErreurAppel, CheminDossier,
                                 "segment de longueur " + std::to_string(longueur));
+        // Only a segment to be kept overflows the tables, not the blank space after the last.
+        if (lu.segments.size() == kSegmentsDossier)
+            throw ErreurDossier(kErreurIndice, CheminDossier, "plus de 7 segments");
         lu.segments.push_back(
             {type, position, std::string(milieu(contenu, position, std::size_t(longueur)))});
         if (type == TypeSegmentCherche) break;
         if (position + std::uint64_t(longueur) > fin) break;
-        if (lu.segments.size() == kSegmentsDossier)
-            throw ErreurDossier(kErreurIndice, CheminDossier, "plus de 7 segments");
         position += std::uint64_t(longueur);
     }
     return lu;

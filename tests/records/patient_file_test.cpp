@@ -283,6 +283,14 @@ TEST_F(Dossiers, filesBeyondTheReadersTablesAreErrors) {
     EXPECT_EQ(erreur(kSegmentArret), 9); // not among the first 7 segments
     EXPECT_EQ(messageErreurLecture(9), "Erreur dans module lecture  9");
 
+    // Blank space after a seventh segment is no eighth one.
+    d.ordre = {11, 13, 55, 53, 55, 55, 55};
+    ecrire({d});
+    std::string octets = test::lireOctets(hote("00123"));
+    octets.insert(octets.size() - 50, std::string(40, ' '));
+    test::ecrireOctets(hote("00123"), octets);
+    EXPECT_EQ(erreur(kSegmentArret), 0);
+
     d = helene();
     d.prisesEnCharge.assign(100, {{"CAI1", "201"}});
     ecrire({d});
