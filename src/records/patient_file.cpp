@@ -232,6 +232,10 @@ std::string messageErreurLecture(int numero) {
     return "Erreur dans module lecture " + nombreTexte(numero);
 }
 
+std::string messageDossierOccupe(std::string_view NumeroDossier) {
+    return "Dossier " + std::string(NumeroDossier) + "  occupé "_w;
+}
+
 std::string cheminDossier(std::string_view CheminDonnees, std::string_view ExtensionCible,
                           std::string_view NumeroDossier) {
     return std::string(CheminDonnees) + "\\dossier0\\R" + std::string(derniers(NumeroDossier, 2)) +

@@ -69,6 +69,9 @@ class ErreurDossier : public std::runtime_error {
 
 // "Erreur dans module lecture " + the error number with its leading blank.
 std::string messageErreurLecture(int numero);
+// "Dossier " + NumeroDossier + "  occupé ": what a caller of `lecture` shows before each new
+// try of a patient file held by another workstation.
+std::string messageDossierOccupe(std::string_view NumeroDossier);
 
 // `CheminDonnees`\dossier0\R<last 2 digits>\ZDO<NumeroDossier>.<ExtensionCible>
 std::string cheminDossier(std::string_view CheminDonnees, std::string_view ExtensionCible,

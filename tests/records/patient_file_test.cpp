@@ -308,6 +308,7 @@ TEST_F(Dossiers, aLockedFileIsTriedAgain) {
         };
         EXPECT_EQ(lire("00123", kSegmentCouverture).fiche[1], "Dupré"_w.str());
         EXPECT_EQ(avertissements, (std::vector<std::string>{chemin, chemin}));
+        EXPECT_EQ(messageDossierOccupe("00123"), "Dossier 00123  occupé "_w.str());
     }
     OpenFile editeur(chemin, Acces::LectureEcriture, Partage::Exclusif);
     avertir = [](const FileError&) {};
