@@ -190,11 +190,7 @@ void Form1::lireMasques() {
     }
     instruction(cheminProgramme(nom), [&] {
         TableLongueurs table = lireTableLongueurs(lireFichier(nom), FormeTable::fixe(16), chemin_);
-        MasquesDossier m = construireMasques(table);
-        p_.Masque11 = std::move(m.Masque11);
-        p_.Masque55 = std::move(m.Masque55);
-        p_.Masque13 = std::move(m.Masque13);
-        p_.Masque53 = std::move(m.Masque53);
+        p_.masques = construireMasques(table);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "records/b2_layouts.h"
 #include "records/destination_table.h"
+#include "records/field_masks.h"
 #include "records/login_context.h"
 #include "shell/centre_tables.h"
 #include "shell/form0.h"
@@ -71,7 +72,8 @@ class Programme {
     // The letter of section i is element i (1 to 26).
     std::array<std::string, 27> LettresSections;
     int DerniereAnneePlanning = 0;
-    std::string Masque11, Masque55, Masque13, Masque53;
+    // Masque11, Masque55, Masque13 and Masque53, as the patient-file reader takes them.
+    MasquesDossier masques;
     int nauxil = 0;
     // The run's start stamp, written to the run trace at the end of the run.
     std::string MarqueLancement;
