@@ -47,7 +47,7 @@ std::string aideEncadree(std::string_view texte) {
 }
 
 std::string messageVerrou(const FileError& e) {
-    return "Dossier réservé "_w + e.chemin() + " \r\n" + lignesProcedure("Form1.Picture1_Click");
+    return messageDossierReserve(e.chemin(), kProcedureMenu);
 }
 
 std::vector<RangTeletrans> rangsTeletrans(const Programme& p) {

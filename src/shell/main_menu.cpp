@@ -144,10 +144,8 @@ void MenuPrincipal::marquerTuile(int index) {
 }
 
 void MenuPrincipal::placerQuestionnaire() {
+    pyl::placerQuestionnaire(p_);
     const Frame& travail = w_.Frame3;
-    p_.GaucheQuestionnaire = entier(travail.left() + 200 * p_.EchelleLargeur);
-    p_.HautQuestionnaire = entier(travail.top());
-    p_.LargeurQuestionnaire = entier(travail.width() - 60);
     w_.Command4.setLeft(30);
     w_.Command4.setWidth(travail.width() - 60);
     w_.Command4.setHeight(300 * p_.EchelleHauteur);
@@ -379,7 +377,7 @@ bool ErreursMenu::executer(const std::function<void()>& f, int essaisVerrou) {
 }
 
 void ErreursMenu::avertirVerrou(const FileError& e) {
-    p_.ui.msgBox("Dossier réservé "_w + e.chemin() + " \r\n" + lignesProcedure(kProcedureMenu));
+    p_.ui.msgBox(messageDossierReserve(e.chemin(), kProcedureMenu));
 }
 
 void ErreursMenu::erreurGrave(int numero, std::string_view description) {
@@ -389,6 +387,13 @@ void ErreursMenu::erreurGrave(int numero, std::string_view description) {
                  {.icon = MsgBoxIcon::Critical});
     fermerTousLesFichiers();
     p_.ui.endProgram();
+}
+
+void placerQuestionnaire(Programme& p) {
+    const Frame& travail = p.form1.Frame3;
+    p.GaucheQuestionnaire = entier(travail.left() + 200 * p.EchelleLargeur);
+    p.HautQuestionnaire = entier(travail.top());
+    p.LargeurQuestionnaire = entier(travail.width() - 60);
 }
 
 void Picture1_MouseDown(Programme& p, int index) {

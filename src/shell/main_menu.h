@@ -55,6 +55,10 @@ struct EtapesMenu {
 
 inline constexpr std::string_view kProcedureMenu = "Form1.Picture1_Click";
 
+// The parameter dialog's place, from the working area: GaucheQuestionnaire, HautQuestionnaire,
+// LargeurQuestionnaire.
+void placerQuestionnaire(Programme& p);
+
 // The click on tile index + 1 (index 0 to 11).
 void Picture1_MouseDown(Programme& p, int index);
 

@@ -20,6 +20,10 @@ std::string messageErreurGrave(int numero, std::string_view procedure) {
            lignesProcedure(procedure);
 }
 
+std::string messageDossierReserve(std::string_view chemin, std::string_view procedure) {
+    return "Dossier réservé "_w + std::string(chemin) + " \r\n" + lignesProcedure(procedure);
+}
+
 std::string descriptionErreur(int numero) {
     switch (numero) {
     case 52:

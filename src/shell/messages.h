@@ -17,6 +17,8 @@ std::string lignesProcedure(std::string_view procedure);
 std::string messageAbsent(std::string_view chemin, std::string_view procedure);
 // "Veuillez noter : ", a blank line, "Erreur grave n° : <numéro>" and the procedure lines.
 std::string messageErreurGrave(int numero, std::string_view procedure);
+// "Dossier réservé <chemin> " and the procedure lines: a file another workstation holds.
+std::string messageDossierReserve(std::string_view chemin, std::string_view procedure);
 // The description of an error number, as the boxes that show one word it.
 std::string descriptionErreur(int numero);
 

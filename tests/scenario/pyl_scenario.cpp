@@ -2,7 +2,6 @@
 // program on that installation, headlessly, and writes the transcript (UTF-8) to the file or
 // to the standard output. Exit 0 when the whole script ran, 1 when it stopped on an error (the
 // transcript says where), 2 when the script or the installation cannot be read.
-#include <cmath>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -22,11 +21,7 @@ namespace {
 // the tiles' error routine around it.
 void montrerQuestionnaire(pyl::Programme& p, const std::string& code) {
     using namespace pyl;
-    auto entier = [](double twips) { return std::int16_t(std::nearbyint(twips)); };
-    const Frame& travail = p.form1.Frame3;
-    p.GaucheQuestionnaire = entier(travail.left() + 200 * p.EchelleLargeur);
-    p.HautQuestionnaire = entier(travail.top());
-    p.LargeurQuestionnaire = entier(travail.width() - 60);
+    placerQuestionnaire(p);
     p.CodeQuestionnaire = code;
     ErreursMenu erreurs(p);
     erreurs.procedure([&] {
