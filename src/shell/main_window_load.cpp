@@ -63,6 +63,8 @@ template <class F> void Form1::instruction(const std::string& chemin, F&& f) {
         std::forward<F>(f)();
     } catch (const FileError& e) {
         if (e.numero() == ErreurAcces) return;
+        // A statement over several files names the one that failed.
+        if (chemin_.empty()) chemin_ = e.chemin();
         if (e.numero() == ErreurImageIncorrecte) {
             p_.ui.msgBox(chemin_ + piege_);
             return;
@@ -345,8 +347,8 @@ void Form1::disposerTuiles() {
 }
 
 void Form1::chargerTableTeletrans() {
-    instruction(cheminDonnees("tables\\NEWTRANS." + p_.connexion.ExtensionTables),
-                [&] { ChargeTableTeletrans(p_.ui, p_.connexion, p_.TableTeletrans); });
+    // The grid file or NEWTRANS.qbt: the error says which.
+    instruction("", [&] { ChargeTableTeletrans(p_.ui, p_.connexion, p_.TableTeletrans); });
 }
 
 void Form1::afficherMarqueurs() {
