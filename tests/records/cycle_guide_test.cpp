@@ -7,6 +7,7 @@
 
 #include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
+#include "support/guide_records.h"
 #include "support/test_support.h"
 
 namespace pyl {
@@ -14,14 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBlanc(256, ' ');
-const std::string kMarque = "M" + std::string(255, ' ');
-
-std::string fois(const std::string& repere, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += repere;
-    return s;
-}
+using test::fois;
+using test::kBlanc;
+using test::kMarque;
 
 class Guide : public ::testing::Test {
   protected:

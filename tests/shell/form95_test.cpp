@@ -1,4 +1,5 @@
 #include "shell/form95.h"
+#include "support/guide_records.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBlanc(256, ' ');
-const std::string kMarque = "M" + std::string(255, ' ');
-
-std::string fois(const std::string& repere, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += repere;
-    return s;
-}
+using test::fois;
+using test::kBlanc;
+using test::kMarque;
 
 // The program logged in on the northern centre (two sections), today 14 March 2026, without
 // going through the windows of the start.

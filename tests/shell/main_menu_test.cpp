@@ -17,6 +17,7 @@
 #include "support/centre_builder.h"
 #include "support/centre_main_window.h"
 #include "support/centre_teletrans.h"
+#include "support/guide_records.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 
@@ -26,14 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBlanc(256, ' ');
-const std::string kMarque = "M" + std::string(255, ' ');
-
-std::string fois(const std::string& repere, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += repere;
-    return s;
-}
+using test::fois;
+using test::kBlanc;
+using test::kMarque;
 
 const std::string kProcedure = "- Programme : pyl.exe\r\n- Procedure : Form1.Picture1_Click";
 
