@@ -32,23 +32,22 @@ int main(int argc, char** argv) {
                       .type = "H"});
         centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO", .codeAcces = "DEMO"});
         centre.ecrire();
-        pyl::test::ecrireTablesCentre(centre, 0, pyl::test::tablesDeDemonstration());
         pyl::test::ecrirePatientsDeDemonstration(centre,
                                                  {.lieu = "D", .site = "DEM", .extension = "CMP"});
-        pyl::test::ecrireGrilleTeletrans(centre, 0,
-                                         {{.emetteur = "750000001",
-                                           .etablissement = "CMP",
-                                           .sections = "1",
-                                           .regimes = "1,2,3",
-                                           .nature = "1",
-                                           .caisses = "751",
-                                           .caisseDestination = "751",
-                                           .categorie = "189",
-                                           .nom = "CMPP de démonstration"_w,
-                                           .prefixe = "01751",
-                                           .dossierTransmission = "TRANSMIS",
-                                           .typeDestination = "1"}});
-        pyl::test::ecrireTest199(centre, 0, "CMP");
+        pyl::test::preparerCibleFenetrePrincipale(centre, 0,
+                                                  {.emetteur = "750000001",
+                                                   .etablissement = "CMP",
+                                                   .sections = "1",
+                                                   .regimes = "1,2,3",
+                                                   .nature = "1",
+                                                   .caisses = "751",
+                                                   .caisseDestination = "751",
+                                                   .categorie = "189",
+                                                   .nom = "CMPP de démonstration"_w,
+                                                   .prefixe = "01751",
+                                                   .dossierTransmission = "TRANSMIS",
+                                                   .typeDestination = "1"},
+                                                  "CMP");
         std::cout << "Centre de démonstration écrit dans " << dossier.string() << "\n";
     } catch (const std::exception& e) {
         std::cerr << "demo_centre : " << pyl::versUtf8(e.what()) << "\n";
