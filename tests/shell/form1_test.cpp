@@ -11,6 +11,7 @@
 #include "support/centre_builder.h"
 #include "support/centre_main_window.h"
 #include "support/centre_teletrans.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 
@@ -20,50 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A centre whose login has been made: the main window is opened on it as the login opens it.
-struct Principale {
-    test::DossierTemporaire dossier;
-    test::Centre centre{dossier.chemin()};
-    RecordingPrinters imprimantes;
-    test::ScriptedUi ui;
-    HorlogeFixe horloge{{{2024, 3, 15}, 10, 0, 0}};
-    std::unique_ptr<Programme> p;
-
-    Principale() {
-        imprimantes.add("Imprimante du poste");
-        centre.cible({.lieu = "D", .site = "WPK", .extension = "CMP", .type = "H"});
-        centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
-        centre.ecrire();
-        test::preparerCibleFenetrePrincipale(centre, 0,
-                                             {.emetteur = "750000001",
-                                              .etablissement = "CMP",
-                                              .regimes = "1",
-                                              .nature = "1",
-                                              .caisses = "751"},
-                                             "CMP");
-        utiliseHorloge(&horloge);
-    }
-    ~Principale() { utiliseHorloge(nullptr); }
+// The main window opened as the login opens it.
+struct Principale : test::FenetrePrincipale {
+    Principale()
+        : FenetrePrincipale({.emetteur = "750000001",
+                             .etablissement = "CMP",
+                             .regimes = "1",
+                             .nature = "1",
+                             .caisses = "751"}) {}
 
     fs::path racine() const { return centre.racineDonnees(0); }
     fs::path dossierProgramme() const { return centre.racine(); }
 
-    Programme& ouvrir(int largeur = 640, int hauteur = 480) {
-        p = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),
-                                        imprimantes);
-        ui.avantFin = [] { fermerTousLesFichiers(); };
-        Screen ecran{.width = largeur * 15.0, .height = hauteur * 15.0};
-        ui.setScreen(ecran);
-        p->EchelleLargeur = ecran.echelleLargeur();
-        p->EchelleHauteur = ecran.echelleHauteur();
-        p->connexion = {.IndexCible = 1,
-                        .CheminDonnees = "D:\\VBWPKQBT",
-                        .ExtensionCible = "CMP",
-                        .ExtensionTables = "QBT",
-                        .TypeCible = "H"};
-        ui.show(p->form1);
-        return *p;
-    }
     // The load ends the program after the boxes the test expects.
     void ouvrirSansFin() { EXPECT_THROW(ouvrir(), ProgrammeTermine); }
 };

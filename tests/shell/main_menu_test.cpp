@@ -18,6 +18,7 @@
 #include "support/centre_main_window.h"
 #include "support/centre_teletrans.h"
 #include "support/guide_records.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 
@@ -35,34 +36,15 @@ const std::string kProcedure = "- Programme : pyl.exe\r\n- Procedure : Form1.Pic
 
 // The main window open on a centre with one destination row, test199 in place, today
 // 15 March 2024.
-struct Menu {
-    test::DossierTemporaire dossier;
-    test::Centre centre{dossier.chemin()};
-    RecordingPrinters imprimantes;
-    test::ScriptedUi ui;
-    HorlogeFixe horloge{{{2024, 3, 15}, 10, 0, 0}};
-    std::unique_ptr<Programme> p;
-
-    Menu() {
-        imprimantes.add("Imprimante du poste");
-        centre.cible({.lieu = "D", .site = "WPK", .extension = "CMP", .type = "H"});
-        centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
-        centre.ecrire();
-        test::preparerCibleFenetrePrincipale(centre, 0,
-                                             {.emetteur = "750000001",
-                                              .etablissement = "CMP",
-                                              .sections = "1",
-                                              .regimes = "1",
-                                              .nature = "1",
-                                              .caisses = "751",
-                                              .caisseDestination = "752"},
-                                             "CMP");
-        utiliseHorloge(&horloge);
-    }
-    ~Menu() {
-        fermerTousLesFichiers();
-        utiliseHorloge(nullptr);
-    }
+struct Menu : test::FenetrePrincipale {
+    Menu()
+        : FenetrePrincipale({.emetteur = "750000001",
+                             .etablissement = "CMP",
+                             .sections = "1",
+                             .regimes = "1",
+                             .nature = "1",
+                             .caisses = "751",
+                             .caisseDestination = "752"}) {}
 
     fs::path fichier(const std::string& nom) const {
         return centre.racineDonnees(0) / (nom + ".CMP");
@@ -70,17 +52,7 @@ struct Menu {
     fs::path guide() const { return fichier("guidefac"); }
 
     Programme& ouvrir() {
-        p = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),
-                                        imprimantes);
-        ui.avantFin = [] { fermerTousLesFichiers(); };
-        Screen ecran{.width = 9600, .height = 7200};
-        ui.setScreen(ecran);
-        p->connexion = {.IndexCible = 1,
-                        .CheminDonnees = "D:\\VBWPKQBT",
-                        .ExtensionCible = "CMP",
-                        .ExtensionTables = "QBT",
-                        .TypeCible = "H"};
-        ui.show(p->form1);
+        FenetrePrincipale::ouvrir();
         p->tables.NombreSections = 2;
         return *p;
     }
