@@ -34,20 +34,10 @@ int main(int argc, char** argv) {
         centre.ecrire();
         pyl::test::ecrirePatientsDeDemonstration(centre,
                                                  {.lieu = "D", .site = "DEM", .extension = "CMP"});
-        pyl::test::preparerCibleFenetrePrincipale(centre, 0,
-                                                  {.emetteur = "750000001",
-                                                   .etablissement = "CMP",
-                                                   .sections = "1",
-                                                   .regimes = "1,2,3",
-                                                   .nature = "1",
-                                                   .caisses = "751",
-                                                   .caisseDestination = "751",
-                                                   .categorie = "189",
-                                                   .nom = "CMPP de démonstration"_w,
-                                                   .prefixe = "01751",
-                                                   .dossierTransmission = "TRANSMIS",
-                                                   .typeDestination = "1"},
-                                                  "CMP");
+        auto destination = pyl::test::destinationDeDemonstration("CMPP de démonstration"_w);
+        destination.categorie = "189";
+        destination.dossierTransmission = "TRANSMIS";
+        pyl::test::preparerCibleFenetrePrincipale(centre, 0, destination, "CMP");
         std::cout << "Centre de démonstration écrit dans " << dossier.string() << "\n";
     } catch (const std::exception& e) {
         std::cerr << "demo_centre : " << pyl::versUtf8(e.what()) << "\n";

@@ -27,19 +27,8 @@ class MainWindowCaptureTest : public ::testing::Test {
                       .type = "H"});
         centre.installation({.utilisateur = "ACCUEIL", .motDePasse = "SOLEIL", .codeAcces = "CLE"});
         centre.ecrire();
-        test::ecrireTablesCentre(centre, 0, test::tablesDeDemonstration());
-        test::ecrireGrilleTeletrans(centre, 0,
-                                    {{.emetteur = "750000001",
-                                      .etablissement = "CMP",
-                                      .sections = "1",
-                                      .regimes = "1,2,3",
-                                      .nature = "1",
-                                      .caisses = "751",
-                                      .caisseDestination = "751",
-                                      .nom = "CMPP nord",
-                                      .prefixe = "01751",
-                                      .typeDestination = "1"}});
-        test::ecrireTest199(centre, 0, "CMP");
+        test::preparerCibleFenetrePrincipale(centre, 0,
+                                             test::destinationDeDemonstration("CMPP nord"), "CMP");
         demande.reglages = lireInstallation(centre.fichierInstallation());
         demande.repos = std::chrono::milliseconds(100);
         demande.delaiMaximal = std::chrono::milliseconds(30000);

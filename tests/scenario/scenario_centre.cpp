@@ -66,18 +66,8 @@ int main(int argc, char** argv) {
         }
         centre.ecrire();
         if (cible) {
-            test::preparerCibleFenetrePrincipale(centre, 0,
-                                                 {.emetteur = "750000001",
-                                                  .etablissement = "CMP",
-                                                  .sections = "1",
-                                                  .regimes = "1,2,3",
-                                                  .nature = "1",
-                                                  .caisses = "751",
-                                                  .caisseDestination = "751",
-                                                  .nom = "CMPP nord",
-                                                  .prefixe = "01751",
-                                                  .typeDestination = "1"},
-                                                 "CMP");
+            test::preparerCibleFenetrePrincipale(
+                centre, 0, test::destinationDeDemonstration("CMPP nord"), "CMP");
         }
         if (genre == "reponses") {
             ecrire(centre.dossierBasic() / "file95-U.CMP",

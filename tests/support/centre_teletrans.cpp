@@ -61,6 +61,19 @@ std::string titreGrilleTeletrans(int colonnes) {
     return ligneGrille(titres);
 }
 
+DescriptionDestination destinationDeDemonstration(std::string nom) {
+    return {.emetteur = "750000001",
+            .etablissement = "CMP",
+            .sections = "1",
+            .regimes = "1,2,3",
+            .nature = "1",
+            .caisses = "751",
+            .caisseDestination = "751",
+            .nom = std::move(nom),
+            .prefixe = "01751",
+            .typeDestination = "1"};
+}
+
 void ecrireGrilleTeletrans(const Centre& centre, std::size_t indexCible,
                            const std::vector<DescriptionDestination>& lignes,
                            const std::string& extension) {

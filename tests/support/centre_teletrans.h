@@ -41,6 +41,10 @@ struct DescriptionDestination {
     std::vector<std::string> champs(int nombre = kColonnesTeletrans) const;
 };
 
+// The one CMPP row of the demo and scenario centres: FINESS 750000001, establishment CMP,
+// section 1, régimes 1, 2 and 3, fund 751, kind "1", under the name given.
+DescriptionDestination destinationDeDemonstration(std::string nom);
+
 // <racine of target k>\tables\qertrans.<extension>: the title row, then one line per row.
 // The tables folder is created when missing.
 void ecrireGrilleTeletrans(const Centre& centre, std::size_t indexCible,
