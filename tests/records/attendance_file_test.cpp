@@ -3,6 +3,7 @@
 #include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
 #include "support/centre_patients.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +19,15 @@ class MoisPresence : public ::testing::Test {
   protected:
     test::DossierTemporaire tmp;
     test::Centre centre{tmp.chemin()};
+    test::LecteursTemporaires lecteurs{{'D', centre.dossierLecteur('D')}};
     test::DescriptionCible cible{.lieu = "D", .site = "DEM", .extension = "CMP", .type = "H"};
     std::string chemin; // March 2024, as the program names it
     fs::path hote;
 
     void SetUp() override {
         centre.cible(cible).ecrire();
-        PathMap chemins;
-        chemins.definirLecteur('D', centre.dossierLecteur('D'));
-        definirChemins(chemins);
         chemin = cheminFichierPresence(test::Centre::cheminDonnees(cible), "CMP", 2024, 3);
         hote = centre.racineDonnees(cible) / "base202" / "AD202403.CMP";
-    }
-    void TearDown() override {
-        fermerTousLesFichiers();
-        definirChemins({});
     }
     void ecrireMois(const std::vector<test::DescriptionFiche>& fiches) {
         test::ecrireMoisPresence(centre, cible, 2024, 3, fiches);

@@ -8,6 +8,7 @@
 #include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
 #include "support/guide_records.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 namespace pyl {
@@ -24,6 +25,7 @@ class Guide : public ::testing::Test {
     test::DossierTemporaire tmp;
     fs::path fichier = tmp.chemin() / "d/vbWPKQBT/guidefac.CMP";
     const std::string chemin = "D:\\VBWPKQBT\\guidefac.CMP";
+    test::LecteursTemporaires lecteurs{{'D', tmp.chemin() / "d"}};
     int avertissements = 0;
     AvertissementVerrou avertir = [this](const FileError&) { ++avertissements; };
 
@@ -38,16 +40,7 @@ class Guide : public ::testing::Test {
         return r;
     };
 
-    void SetUp() override {
-        fs::create_directories(fichier.parent_path());
-        PathMap chemins;
-        chemins.definirLecteur('D', tmp.chemin() / "d");
-        definirChemins(chemins);
-    }
-    void TearDown() override {
-        fermerTousLesFichiers();
-        definirChemins({});
-    }
+    void SetUp() override { fs::create_directories(fichier.parent_path()); }
     std::string contenu() const { return test::lireOctets(fichier); }
 };
 

@@ -7,6 +7,7 @@
 #include "records/destination_table.h"
 #include "support/centre_builder.h"
 #include "support/centre_teletrans.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 using namespace pyl;
@@ -20,15 +21,10 @@ struct CentreTeletrans : ::testing::Test {
     ContexteConnexion connexion{
         .CheminDonnees = "D:\\VBWPKQBT", .ExtensionCible = "CMP", .ExtensionTables = "QBT"};
 
+    test::LecteursTemporaires lecteurs{{'D', centre.dossierLecteur('D')}};
+
     CentreTeletrans() {
         centre.cible({.lieu = "D", .site = "WPK", .extension = "CMP", .type = "H"}).ecrire();
-        PathMap chemins;
-        chemins.definirLecteur('D', centre.dossierLecteur('D'));
-        definirChemins(chemins);
-    }
-    ~CentreTeletrans() override {
-        fermerTousLesFichiers();
-        definirChemins({});
     }
     fs::path tables() const { return centre.racineDonnees(0) / "tables"; }
 };

@@ -4,6 +4,7 @@
 #include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
 #include "support/centre_patients.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ class Dossiers : public ::testing::Test {
   protected:
     test::DossierTemporaire tmp;
     test::Centre centre{tmp.chemin()};
+    test::LecteursTemporaires lecteurs{{'D', centre.dossierLecteur('D')}};
     test::DescriptionCible cible{.lieu = "D", .site = "DEM", .extension = "CMP", .type = "H"};
     ContexteConnexion connexion;
     MasquesDossier masques;
@@ -31,15 +33,8 @@ class Dossiers : public ::testing::Test {
         test::ecrireMasques(centre, test::masquesStandard());
         masques = construireMasques(
             lireFichierTableLongueurs(centre.racine() / "masque.QBT", FormeTable::fixe(16)));
-        PathMap chemins;
-        chemins.definirLecteur('D', centre.dossierLecteur('D'));
-        definirChemins(chemins);
         connexion.CheminDonnees = test::Centre::cheminDonnees(cible);
         connexion.ExtensionCible = "CMP";
-    }
-    void TearDown() override {
-        fermerTousLesFichiers();
-        definirChemins({});
     }
     void ecrire(const std::vector<DescriptionDossier>& dossiers) {
         test::ecrireDossiers(centre, cible, dossiers);

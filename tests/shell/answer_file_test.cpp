@@ -6,6 +6,7 @@
 
 #include "platform/files/open_file.h"
 #include "platform/files/windows_path.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 namespace pyl {
@@ -19,17 +20,9 @@ class FichierReponses : public ::testing::Test {
     fs::path basic = tmp.chemin() / "c/basic";
     fs::path fichier = basic / "file95-4.CMP";
     const std::string chemin = cheminFichierReponses("C:\\basic\\", "file95-4", "CMP");
+    test::LecteursTemporaires lecteurs{{'C', tmp.chemin() / "c"}};
 
-    void SetUp() override {
-        fs::create_directories(basic);
-        PathMap chemins;
-        chemins.definirLecteur('C', tmp.chemin() / "c");
-        definirChemins(chemins);
-    }
-    void TearDown() override {
-        fermerTousLesFichiers();
-        definirChemins({});
-    }
+    void SetUp() override { fs::create_directories(basic); }
 };
 
 TEST_F(FichierReponses, valuesAreCountedInFiveAndEachLengthRightAlignedInThree) {

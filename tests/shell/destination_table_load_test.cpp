@@ -7,6 +7,7 @@
 #include "support/centre_builder.h"
 #include "support/centre_teletrans.h"
 #include "support/scripted_ui.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 using namespace pyl;
@@ -20,16 +21,10 @@ struct ChargementTable : ::testing::Test {
     ContexteConnexion connexion{
         .CheminDonnees = "D:\\VBWPKQBT", .ExtensionCible = "CMP", .ExtensionTables = "QBT"};
     TableTeletrans table;
+    test::LecteursTemporaires lecteurs{{'D', centre.dossierLecteur('D')}};
 
     ChargementTable() {
         centre.cible({.lieu = "D", .site = "WPK", .extension = "CMP", .type = "H"}).ecrire();
-        PathMap chemins;
-        chemins.definirLecteur('D', centre.dossierLecteur('D'));
-        definirChemins(chemins);
-    }
-    ~ChargementTable() override {
-        fermerTousLesFichiers();
-        definirChemins({});
     }
 
     // The load ends the program after its message, with every file closed before it.

@@ -3,6 +3,7 @@
 #include "platform/files/file_error.h"
 #include "platform/files/open_file.h"
 #include "platform/files/windows_path.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 #include <csignal>
@@ -23,14 +24,9 @@ class RemplacementAtomique : public ::testing::Test {
     fs::path tables = tmp.chemin() / "d/vbWPKQBT/tables";
     fs::path cible = tables / "NEWTRANS.QBT";
     const std::string chemin = "D:\\vbWPKQBT\\tables\\newtrans.qbt";
+    test::LecteursTemporaires lecteurs{{'D', tmp.chemin() / "d"}};
 
-    void SetUp() override {
-        test::ecrireOctets(cible, "ancien contenu");
-        PathMap chemins;
-        chemins.definirLecteur('D', tmp.chemin() / "d");
-        definirChemins(chemins);
-    }
-    void TearDown() override { definirChemins({}); }
+    void SetUp() override { test::ecrireOctets(cible, "ancien contenu"); }
 
     std::size_t fichiersDuDossier() {
         return std::size_t(std::distance(fs::directory_iterator(tables), fs::directory_iterator()));

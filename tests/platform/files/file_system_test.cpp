@@ -3,6 +3,7 @@
 #include "platform/files/file_error.h"
 #include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,9 @@ class SystemeFichiers : public ::testing::Test {
   protected:
     test::DossierTemporaire tmp;
     fs::path racine = tmp.chemin() / "d/vbWPKQBT";
+    test::LecteursTemporaires lecteurs{{'D', tmp.chemin() / "d"}};
 
-    void SetUp() override {
-        fs::create_directories(racine);
-        PathMap chemins;
-        chemins.definirLecteur('D', tmp.chemin() / "d");
-        definirChemins(chemins);
-    }
-    void TearDown() override {
-        fermerTousLesFichiers();
-        definirChemins({});
-    }
+    void SetUp() override { fs::create_directories(racine); }
 
     int erreur(auto&& instruction) {
         try {

@@ -2,6 +2,7 @@
 
 #include "platform/files/file_error.h"
 #include "platform/files/windows_path.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,9 @@ class FichierOuvert : public ::testing::Test {
     test::DossierTemporaire tmp;
     fs::path d = tmp.chemin() / "d";
     const std::string guide = "D:\\vbWPKQBT\\guidefac.CMP";
+    test::LecteursTemporaires lecteurs{{'D', d}};
 
-    void SetUp() override {
-        fs::create_directories(d / "vbWPKQBT");
-        PathMap chemins;
-        chemins.definirLecteur('D', d);
-        definirChemins(chemins);
-    }
-    void TearDown() override {
-        fermerTousLesFichiers();
-        definirChemins({});
-    }
+    void SetUp() override { fs::create_directories(d / "vbWPKQBT"); }
 
     // The error number of opening the guide a second time, or 0 when it opens.
     int secondeOuverture(Partage partage, Acces acces = Acces::LectureEcriture) {

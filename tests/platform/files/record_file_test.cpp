@@ -2,6 +2,7 @@
 
 #include "platform/files/file_error.h"
 #include "platform/files/windows_path.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,9 @@ class FichierEnregistrements : public ::testing::Test {
   protected:
     test::DossierTemporaire tmp;
     fs::path guide = tmp.chemin() / "d/vbWPKQBT/guidefac.CMP";
+    test::LecteursTemporaires lecteurs{{'D', tmp.chemin() / "d"}};
 
-    void SetUp() override {
-        fs::create_directories(guide.parent_path());
-        PathMap chemins;
-        chemins.definirLecteur('D', tmp.chemin() / "d");
-        definirChemins(chemins);
-    }
-    void TearDown() override {
-        fermerTousLesFichiers();
-        definirChemins({});
-    }
+    void SetUp() override { fs::create_directories(guide.parent_path()); }
 };
 
 TEST_F(FichierEnregistrements, recordNStandsAtNMinusOneTimesItsLengthPlusOne) {
