@@ -20,11 +20,7 @@ class MainWindowCaptureTest : public ::testing::Test {
     MainWindowCaptureTest() {
         test::Centre centre(dossier.chemin());
         centre.poste("1");
-        centre.cible({.lieu = "D",
-                      .site = "WPK",
-                      .extension = "CMP",
-                      .intitule = "Centre nord",
-                      .type = "H"});
+        centre.cible(test::kCentreNord);
         centre.installation({.utilisateur = "ACCUEIL", .motDePasse = "SOLEIL", .codeAcces = "CLE"});
         centre.ecrire();
         test::preparerCibleFenetrePrincipale(centre, 0,

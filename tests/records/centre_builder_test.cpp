@@ -13,8 +13,7 @@ namespace fs = std::filesystem;
 
 TEST(CentreBuilder, writesTheWorkstationFilesTheStartUpReads) {
     test::DossierTemporaire dossier;
-    test::DescriptionCible nord{
-        .lieu = "D", .site = "WPK", .extension = "CMP", .intitule = "Centre nord", .type = "H"};
+    const test::DescriptionCible& nord = test::kCentreNord;
     test::DescriptionCible vide{};
     test::DescriptionCible sud{.lieu = "E:\\centres",
                                .site = "mze",

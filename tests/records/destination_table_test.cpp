@@ -23,9 +23,7 @@ struct CentreTeletrans : ::testing::Test {
 
     test::LecteursTemporaires lecteurs{{'D', centre.dossierLecteur('D')}};
 
-    CentreTeletrans() {
-        centre.cible({.lieu = "D", .site = "WPK", .extension = "CMP", .type = "H"}).ecrire();
-    }
+    CentreTeletrans() { centre.cible(test::kCentreNord).ecrire(); }
     fs::path tables() const { return centre.racineDonnees(0) / "tables"; }
 };
 

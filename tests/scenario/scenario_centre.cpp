@@ -55,11 +55,7 @@ int main(int argc, char** argv) {
         bool cible = genre == "une-cible" || genre == "reponses";
         if (cible) {
             centre.poste("1");
-            centre.cible({.lieu = "D",
-                          .site = "WPK",
-                          .extension = "CMP",
-                          .intitule = "Centre nord",
-                          .type = "H"});
+            centre.cible(test::kCentreNord);
         } else if (genre != "vierge") {
             std::cerr << "pyl_scenario_centre : centre inconnu : " << genre << "\n";
             return 2;

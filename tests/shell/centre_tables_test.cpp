@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const DescriptionCible kCible{
-    .lieu = "D", .site = "WPK", .extension = "CMP", .intitule = "Centre nord", .type = "H"};
 constexpr std::string_view kTables = "D:\\VBWPKQBT\\tables\\";
 
 // A centre whose tables start as the demonstration's; a test changes them, then loads.
@@ -38,7 +36,7 @@ struct Chargement {
 
     Chargement() {
         imprimantes.add("Imprimante du poste");
-        centre.cible(kCible).installation({.imagesFenetres = false});
+        centre.cible(kCentreNord).installation({.imagesFenetres = false});
         centre.ecrire();
     }
     fs::path fichier(const std::string& nom) const { return dossierTables(centre, 0) / nom; }

@@ -15,9 +15,6 @@
 
 namespace pyl::test {
 
-inline const DescriptionCible kNord{
-    .lieu = "D", .site = "WPK", .extension = "CMP", .intitule = "Centre nord", .type = "H"};
-
 struct Demarrage {
     DossierTemporaire dossier;
     Centre centre{dossier.chemin()};

@@ -23,9 +23,7 @@ struct ChargementTable : ::testing::Test {
     TableTeletrans table;
     test::LecteursTemporaires lecteurs{{'D', centre.dossierLecteur('D')}};
 
-    ChargementTable() {
-        centre.cible({.lieu = "D", .site = "WPK", .extension = "CMP", .type = "H"}).ecrire();
-    }
+    ChargementTable() { centre.cible(test::kCentreNord).ecrire(); }
 
     // The load ends the program after its message, with every file closed before it.
     void chargeEtFinit(const std::string& message) {

@@ -9,7 +9,7 @@
 
 using namespace pyl;
 using test::Demarrage;
-using test::kNord;
+using test::kCentreNord;
 using test::lireOctets;
 namespace fs = std::filesystem;
 
@@ -112,7 +112,7 @@ TEST(Demarrage, theWorkstationIsTheLowestDigitOfPosteBat) {
     for (const auto& [poste, numero] : cas) {
         Demarrage d;
         if (poste) d.centre.poste(*poste);
-        d.centre.cible(kNord);
+        d.centre.cible(kCentreNord);
         Programme& p = d.demarrer();
         d.ui.modal<Form91>("Form91", [](Form91& login) {
             EXPECT_EQ(login.Combo1.listCount(), 1);
@@ -128,7 +128,7 @@ TEST(Demarrage, theWorkstationIsTheLowestDigitOfPosteBat) {
 
 TEST(Demarrage, posteBatWithoutADigitFromOneToNineEndsTheProgram) {
     Demarrage d;
-    d.centre.poste("0").cible(kNord);
+    d.centre.poste("0").cible(kCentreNord);
     d.demarrer();
     d.ui.message("Insérer le fichier poste.bat dans c:\\basic : tél : 01 99 00 47 26 "_w);
     EXPECT_THROW(d.tic(), ProgrammeTermine);
@@ -150,7 +150,7 @@ TEST(Demarrage, theLoginListHoldsTheTargetsOfTypeHAndPreselectsTheLastOne) {
     for (const auto& [derniere, choisie] : cas) {
         Demarrage d;
         // The empty row is no target: the targets are numbered 1, 2, 3 in file order.
-        d.centre.cible(kNord).cible({}).cible(c).cible(sud);
+        d.centre.cible(kCentreNord).cible({}).cible(c).cible(sud);
         if (derniere) d.centre.derniereCible(*derniere);
         Programme& p = d.demarrer();
         d.ui.modal<Form91>("Form91", [&](Form91& login) {
@@ -206,7 +206,7 @@ TEST(Demarrage, aMissingLogoEndsTheProgram) {
 
 TEST(EditeurCibles, editsInsertsRemovesAndSavesEveryRowBelowTheHeadings) {
     Demarrage d;
-    d.centre.cible(kNord);
+    d.centre.cible(kCentreNord);
     Programme& p = d.demarrer();
     Form0& f = p.form0;
     d.ui.modal<Form91>("Form91", [](Form91& login) { appuyerSouris(login.Command3, LeftButton); });
@@ -296,7 +296,7 @@ TEST(EditeurCibles, theFolderTreeRefusesWhatIsNoTargetAndKeepsTheEdits) {
 
 TEST(Demarrage, aTargetTableShorterThanItsCountsEndsTheProgram) {
     Demarrage d;
-    d.centre.cible(kNord).ecrire();
+    d.centre.cible(kCentreNord).ecrire();
     test::ecrireOctets(d.basic() / "ZZACCQBT.1", "2    16   001D003WPK");
     d.lancer();
     d.ui.message("Veuillez noter : \r\n\r\nErreur grave n° :  62\r\n- Programme : pyl.exe\r\n"

@@ -6,7 +6,7 @@
 
 using namespace pyl;
 using test::Demarrage;
-using test::kNord;
+using test::kCentreNord;
 using test::lireOctets;
 namespace fs = std::filesystem;
 
@@ -102,7 +102,7 @@ TEST(Connexion, aSiteOrExtensionThatIsNoPlainNameOrAMissingAccountIsRefusedBefor
 
 TEST(Connexion, aTypeTypedWithABlankIsListedAndLogsInAsH) {
     Demarrage d;
-    test::DescriptionCible cible = kNord;
+    test::DescriptionCible cible = kCentreNord;
     cible.type = "h ";
     d.centre.cible(cible);
     Programme& p = d.demarrer();
@@ -118,7 +118,7 @@ TEST(Connexion, aTypeTypedWithABlankIsListedAndLogsInAsH) {
 
 TEST(Connexion, annulerEndsTheProgramWithItsFilesClosed) {
     Demarrage d;
-    d.centre.cible(kNord);
+    d.centre.cible(kCentreNord);
     d.demarrer();
     d.ui.modal<Form91>("Form91", [](Form91& login) { cliquer(login.Command2); });
     EXPECT_THROW(d.tic(), ProgrammeTermine);
@@ -129,7 +129,7 @@ TEST(Connexion, annulerEndsTheProgramWithItsFilesClosed) {
 TEST(Connexion, aMissingDialogPictureLeavesTheDialogWithoutItsLayout) {
     Demarrage d;
     d.centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO", .imagesFenetres = false});
-    d.centre.cible(kNord).ecrire();
+    d.centre.cible(kCentreNord).ecrire();
     test::ecrireOctets(d.dossier.chemin() / "winlogo.bmp", test::imageBmp(40, 30, 0));
     Programme& p = d.lancer();
     std::string image = nomDepuisHote((d.dossier.chemin() / "winlogo1.bmp").string());

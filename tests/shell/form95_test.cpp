@@ -13,7 +13,7 @@
 #include "platform/ui/events.h"
 
 using namespace pyl;
-using test::kNord;
+using test::kCentreNord;
 using test::lireOctets;
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ struct Dialogue {
         imprimantes.add("Laser");
         centre.installation({.imagesFenetres = false});
         centre.poste("1");
-        centre.cible(kNord);
+        centre.cible(kCentreNord);
         centre.ecrire();
         utiliseHorloge(&horloge);
         p = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),

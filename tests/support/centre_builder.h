@@ -7,8 +7,7 @@
 //
 //     Centre c(dossier);
 //     c.poste("1");
-//     c.cible({.lieu = "D", .site = "WPK", .extension = "CMP", .intitule = "Centre nord",
-//              .type = "H"});
+//     c.cible(kCentreNord);
 //     c.ecrire();
 #pragma once
 
@@ -39,6 +38,11 @@ struct DescriptionCible {
 
     std::vector<std::string> champs() const;
 };
+
+// The target the tests and the scenarios start from: type H on drive D, site WPK, extension CMP,
+// "Centre nord"; its data root D:\VBWPKQBT with its folder tree.
+inline const DescriptionCible kCentreNord{
+    .lieu = "D", .site = "WPK", .extension = "CMP", .intitule = "Centre nord", .type = "H"};
 
 // The secrets of the installation file, as typed; an empty user name configures no account,
 // an empty code no access code. The window pictures of the start-up window and the login dialog

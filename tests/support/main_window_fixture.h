@@ -1,6 +1,7 @@
 // A centre whose login has been made, and the main window opened on it as the login opens it:
-// one target (D:\VBWPKQBT, extension CMP, type H), the demo tables, one destination row, test199,
-// today 15 March 2024 on a fixed clock. Header only: the tests that include it link the shell.
+// the target kCentreNord (D:\VBWPKQBT, extension CMP, type H), the demo tables, one destination
+// row, test199, today 15 March 2024 on a fixed clock. Header only: the tests that include it link
+// the shell.
 #pragma once
 
 #include <filesystem>
@@ -29,7 +30,7 @@ struct FenetrePrincipale {
 
     explicit FenetrePrincipale(const DescriptionDestination& destination) {
         imprimantes.add("Imprimante du poste");
-        centre.cible({.lieu = "D", .site = "WPK", .extension = "CMP", .type = "H"});
+        centre.cible(kCentreNord);
         centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
         centre.ecrire();
         preparerCibleFenetrePrincipale(centre, 0, destination, "CMP");
