@@ -71,6 +71,13 @@ int main(int argc, char** argv) {
     env.questionnaire = [&](const std::string& code) {
         montrerQuestionnaire(application->programme(), code);
     };
+    // The login of the scenario centres' account, as fenetre_principale plays it and checks the
+    // whole load; the user box holds the installation's name already.
+    env.versFenetrePrincipale = scenario::lireScript("start\n"
+                                                     "expect-modal Form91\n"
+                                                     "type Form91 Text2 \"soleil\"\n"
+                                                     "key Form91 Text2 Enter\n");
+    env.fenetrePrincipale = "form1";
 
     scenario::ScenarioUi ui(std::move(etapes), std::move(env));
     bool reussi = false;

@@ -153,11 +153,14 @@ bool ScenarioUi::executer() {
 
 const Etape* ScenarioUi::prendre() {
     constaterFichiers();
+    if (depart_)
+        return suivanteDepart_ < etapesDepart_.size() ? &etapesDepart_[suivanteDepart_++] : nullptr;
     if (suivante_ >= etapes_.size()) return nullptr;
     return &etapes_[suivante_++];
 }
 
 void ScenarioUi::arreter(const Etape* e, const std::string& message) {
+    if (!e) e = depart_;
     record((e ? "Erreur ligne " + std::to_string(e->ligne) : std::string("Erreur")) + " : " +
            message);
     throw Arret{};
@@ -216,7 +219,39 @@ void ScenarioUi::jouer(const Etape& e) {
     case GenreEtape::Questionnaire:
         montrerQuestionnaire(e);
         break;
+    case GenreEtape::From:
+        partirDe(e);
+        break;
     }
+}
+
+void ScenarioUi::partirDe(const Etape& e) {
+    if (env_.versFenetrePrincipale.empty())
+        arreter(&e, "aucune fenêtre principale dans ce programme"_w);
+    etapesDepart_ = env_.versFenetrePrincipale;
+    for (Etape& s : etapesDepart_) s.ligne = e.ligne;
+    suivanteDepart_ = 0;
+    depart_ = &e;
+    std::size_t debut = transcript().size();
+    try {
+        while (const Etape* s = prendre()) {
+            jouer(*s);
+            runPostedEvents();
+        }
+    } catch (const ProgrammeTermine&) {
+        termine_ = true;
+        arreter(&e, "le programme est terminé avant la fenêtre principale"_w);
+    }
+    Form* f = chercherFenetre(env_.fenetrePrincipale);
+    if (!f || !f->visible())
+        arreter(&e, "la fenêtre principale "_w + env_.fenetrePrincipale + " n'est pas affichée"_w);
+    depart_ = nullptr;
+    forgetTranscriptFrom(debut);
+    record("Départ : fenêtre principale au repos"_w);
+}
+
+std::string ScenarioUi::finDesEtapes() const {
+    return depart_ ? std::string(" avant la fenêtre principale"_w) : " ; le script est fini";
 }
 
 void ScenarioUi::reglerHorloge(const Etape& e) {
@@ -290,6 +325,8 @@ void ScenarioUi::agir(const Etape& e) {
     default:
         break;
     }
+    // A start that is not written must do all it says.
+    if (!fait && depart_) arreter(&e, "acte refusé avant la fenêtre principale : "_w + e.source);
     if (!fait) record("Refus : " + e.source);
 }
 
@@ -312,7 +349,7 @@ void ScenarioUi::attendre(const Etape& e) {
 MsgBoxResult ScenarioUi::answerMessage(const MessageBoxRequest& request) {
     const Etape* e = prendre();
     std::string montre = quoted(request.text);
-    if (!e) arreter(e, "message inattendu " + montre + " ; le script est fini");
+    if (!e) arreter(e, "message inattendu " + montre + finDesEtapes());
     if (e->genre != GenreEtape::AnswerMessage)
         arreter(e, "message inattendu " + montre + " ; le script attend : " + e->source);
     if (e->texte != request.text)
@@ -327,7 +364,7 @@ MsgBoxResult ScenarioUi::answerMessage(const MessageBoxRequest& request) {
 std::optional<std::string> ScenarioUi::answerInput(const InputBoxRequest& request) {
     const Etape* e = prendre();
     std::string montre = quoted(request.prompt);
-    if (!e) arreter(e, "saisie inattendue " + montre + " ; le script est fini");
+    if (!e) arreter(e, "saisie inattendue " + montre + finDesEtapes());
     if (e->genre != GenreEtape::AnswerInput)
         arreter(e, "saisie inattendue " + montre + " ; le script attend : " + e->source);
     if (e->texte != request.prompt)
@@ -343,7 +380,7 @@ void ScenarioUi::formShown(Form& form) {
 void ScenarioUi::actOnModal(Form& form) {
     const Etape* e = prendre();
     std::string nom = form.name();
-    if (!e) arreter(e, "fenêtre modale inattendue "_w + nom + " ; le script est fini");
+    if (!e) arreter(e, "fenêtre modale inattendue "_w + nom + finDesEtapes());
     if (e->genre != GenreEtape::ExpectModal)
         arreter(e, "fenêtre modale inattendue "_w + nom + " ; le script attend : " + e->source);
     if (majuscules(e->fenetre) != majuscules(nom))
@@ -351,6 +388,9 @@ void ScenarioUi::actOnModal(Form& form) {
     while (form.loaded() && form.visible()) {
         if (runPostedEvents()) continue;
         const Etape* s = prendre();
+        if (!s && depart_)
+            arreter(s,
+                    "la fenêtre modale "_w + nom + " reste affichée avant la fenêtre principale"_w);
         if (!s)
             arreter(s, "le script se termine alors que la fenêtre modale "_w + nom +
                            " est affichée"_w);

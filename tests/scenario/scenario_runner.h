@@ -18,6 +18,11 @@
 //   back when it is destroyed.
 // - "questionnaire CODE" shows the parameter dialog for a job code as a tile of the main menu
 //   does (through Environnement::questionnaire); the dialog is then a modal form as any other.
+// - "from main-window" plays the environment's steps that start the program and log in
+//   (Environnement::versFenetrePrincipale), then requires its main window shown: what those
+//   steps showed and wrote is replaced by one line, "Départ : fenêtre principale au repos". A box
+//   or a modal form those steps do not answer, the end of the program or no main window stops
+//   the run at that line, the transcript of the login kept.
 // - The end of the program (ProgrammeTermine) is written "Fin du programme"; afterwards only
 //   dump steps may follow. An act the dispatch refuses (hidden, disabled, busy) is written
 //   "Refus : <step>" and the run goes on.
@@ -48,6 +53,8 @@ struct Environnement {
     std::map<char, std::filesystem::path> lecteurs; // watched for written files
     std::filesystem::path dossierProgramme;         // its own files watched, "dump-file programme"
     std::function<void(const std::string& code)> questionnaire; // "questionnaire"
+    std::vector<Etape> versFenetrePrincipale;                   // "from main-window"
+    std::string fenetrePrincipale;                              // shown once they are played
 };
 
 // The program's clock during a scenario: the instant set, moved on by the simulated time that
@@ -101,6 +108,9 @@ class ScenarioUi : public HeadlessUi {
     void montrerFichier(const Etape& e);
     void reglerHorloge(const Etape& e);
     void montrerQuestionnaire(const Etape& e);
+    void partirDe(const Etape& e);
+    // Said when the steps run out: at the script's end, or within the starting point's steps.
+    std::string finDesEtapes() const;
 
     std::vector<Etape> etapes_;
     std::size_t suivante_ = 0;
@@ -110,6 +120,10 @@ class ScenarioUi : public HeadlessUi {
     bool termine_ = false;
     HorlogeScenario horloge_{*this};
     bool horlogeFixee_ = false;
+    // While "from" plays its steps: that step, its steps (their line the step's) and the next.
+    const Etape* depart_ = nullptr;
+    std::vector<Etape> etapesDepart_;
+    std::size_t suivanteDepart_ = 0;
 };
 
 } // namespace pyl::scenario

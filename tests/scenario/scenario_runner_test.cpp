@@ -88,6 +88,8 @@ class ScenarioUiTest : public ::testing::Test {
             if (std::filesystem::is_directory(programme.chemin() / "C"))
                 test::ecrireOctets(programme.chemin() / "C" / "trace", code);
         };
+        if (!versFenetre.empty()) env.versFenetrePrincipale = lireScript(versFenetre);
+        env.fenetrePrincipale = fenetrePrincipale;
         ScenarioUi scenario(lireScript(script), env);
         ui = &scenario;
         Deroulement d{scenario.executer(), {}};
@@ -97,6 +99,14 @@ class ScenarioUiTest : public ::testing::Test {
 
     test::DossierTemporaire dossier;
     test::DossierTemporaire programme;
+    // "from main-window": a start that writes a file, answers a modal dialog and its question.
+    std::string versFenetre = "start\n"
+                              "questionnaire \"depart\"\n"
+                              "click fEssai Command2\n"
+                              "expect-modal Dialogue\n"
+                              "click Dialogue OK\n"
+                              "answer input \"Quel cycle \" -> \"505\"\n";
+    std::string fenetrePrincipale = "fEssai";
 };
 
 TEST_F(ScenarioUiTest, playsActsBoxesAndModalFormsIntoTheTranscript) {
@@ -238,6 +248,80 @@ TEST_F(ScenarioUiTest, theProgramFolderFilesAndTheParameterDialogStep) {
     };
     EXPECT_TRUE(d.reussi);
     EXPECT_EQ(d.lignes, attendu);
+}
+
+// The start is played but not written; the files it wrote are the state the script starts from.
+TEST_F(ScenarioUiTest, fromTheMainWindowPlaysTheStartAndWritesOneLineForIt) {
+    auto d = jouer("from main-window\n"
+                   "dump fEssai Label1\n"
+                   "questionnaire \"apres\"\n");
+    std::vector<std::string> attendu = {
+        "Départ : fenêtre principale au repos",
+        "Fenêtre fEssai \"Essai\" visible 0,0 0x0",
+        "  Label1 Label \"retour 505\" visible actif 0,0 0x0",
+        "Fichier modifié programme\\trace",
+    };
+    EXPECT_TRUE(d.reussi);
+    EXPECT_EQ(d.lignes, attendu);
+}
+
+// A start that does not end at the main window, idle, stops the run at the step's line, with
+// what the start showed kept.
+TEST_F(ScenarioUiTest, aStartThatMissesTheMainWindowStopsOnTheStepsLine) {
+    const std::string complet = versFenetre;
+    struct Cas {
+        std::string_view versFenetre, fenetre, script;
+        std::vector<std::string> lignes;
+    } cas[] = {
+        {"start\nclick fEssai Command1",
+         "fEssai",
+         "clock \"01/01/2026 10:00\"\nfrom main-window\ndump fEssai",
+         {"Fichier créé D:\\sortie.txt",
+          "Erreur ligne 2 : message inattendu \"Fichier écrit.\\r\\nContinuer ?\" avant la "
+          "fenêtre principale"}},
+        {"start\nclick fEssai Command2",
+         "fEssai",
+         "from main-window",
+         {"Modale Dialogue",
+          "Erreur ligne 1 : fenêtre modale inattendue Dialogue avant la fenêtre principale"}},
+        {"start\nclick fEssai Command2\nexpect-modal Dialogue",
+         "fEssai",
+         "from main-window",
+         {"Modale Dialogue",
+          "Erreur ligne 1 : la fenêtre modale Dialogue reste affichée avant la fenêtre "
+          "principale"}},
+        {"start\nclick fEssai Fin",
+         "fEssai",
+         "from main-window",
+         {"Fin du programme",
+          "Erreur ligne 1 : le programme est terminé avant la fenêtre principale"}},
+        {"start\nclick fEssai Command3",
+         "fEssai",
+         "from main-window",
+         {"Erreur ligne 1 : acte refusé avant la fenêtre principale : click fEssai Command3"}},
+        {complet,
+         "fAutre",
+         "from main-window",
+         {"Fichier créé programme\\trace", "Modale Dialogue", "Saisie \"Quel cycle \" -> \"505\"",
+          "Erreur ligne 1 : la fenêtre principale fAutre n'est pas affichée"}},
+        {complet,
+         "fEssai",
+         "start\nfrom main-window",
+         {"Erreur ligne 2 : le programme est déjà démarré"}},
+        {"",
+         "fEssai",
+         "from main-window",
+         {"Erreur ligne 1 : aucune fenêtre principale dans ce programme"}},
+    };
+    for (const auto& [vers, fenetre, script, lignes] : cas) {
+        versFenetre = vers;
+        fenetrePrincipale = fenetre;
+        auto d = jouer(script);
+        EXPECT_FALSE(d.reussi) << script << " / " << vers;
+        EXPECT_EQ(d.lignes, lignes) << script << " / " << vers;
+        std::filesystem::remove(dossier.chemin() / "sortie.txt");
+        std::filesystem::remove(programme.chemin() / "trace");
+    }
 }
 
 } // namespace

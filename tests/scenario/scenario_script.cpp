@@ -79,6 +79,7 @@ const std::map<std::string, GenreEtape>& genres() {
         {"dump-file", GenreEtape::DumpFile},
         {"clock", GenreEtape::Clock},
         {"questionnaire", GenreEtape::Questionnaire},
+        {"from", GenreEtape::From},
     };
     return g;
 }
@@ -303,6 +304,10 @@ Etape lireEtape(std::vector<Mot> mots, int ligne) {
         break;
     case GenreEtape::Questionnaire:
         e.texte = l.texte("le code du travail");
+        break;
+    case GenreEtape::From:
+        e.texte = l.mot("le point de départ"_w);
+        if (e.texte != "main-window") l.erreur("point de départ inconnu : "_w + e.texte);
         break;
     }
     l.fin();

@@ -36,6 +36,7 @@ enum class GenreEtape {
     DumpFile,
     Clock,
     Questionnaire,
+    From,
 };
 
 enum class ActionCellule { Click, DblClick, Right, Goto };
@@ -49,9 +50,9 @@ struct Etape {
     std::string controle;
     int indice = -1;                    // element of a control array, -1 outside arrays
     std::vector<std::string> controles; // dump: the controls to show, all when empty
-    std::string texte;                  // typed text, message, prompt, item, path, job code
-    std::optional<int> element;         // select by index
-    std::optional<std::string> saisie;  // answer input: the text typed, none for Cancel
+    std::string texte;          // typed text, message, prompt, item, path, job code, starting point
+    std::optional<int> element; // select by index
+    std::optional<std::string> saisie; // answer input: the text typed, none for Cancel
     MsgBoxResult bouton = MsgBoxResult::OK;
     int code = 0, shift = 0;          // key
     int boutonSouris = 1;             // press: the mouse button (1 left, 2 right)

@@ -84,13 +84,14 @@ TEST(LireScript, textsKeepBackslashesExceptTheirFewEscapes) {
     }
 }
 
-TEST(LireScript, clockQuestionnaireAndFilesOfTheProgramFolder) {
+TEST(LireScript, clockQuestionnaireFilesOfTheProgramFolderAndTheStartingPoint) {
     auto etapes = lireScript("clock \"21/12/2026 10:30\"\n"
                              "clock \"01/01/2026 00:10:59\"\n"
                              "questionnaire \"\"\n"
                              "dump-file programme \"tracelog2026\"\n"
-                             "dump-file programme\n");
-    ASSERT_EQ(etapes.size(), 5u);
+                             "dump-file programme\n"
+                             "from main-window\n");
+    ASSERT_EQ(etapes.size(), 6u);
     EXPECT_EQ(etapes[0].genre, GenreEtape::Clock);
     EXPECT_EQ(etapes[0].instant, (Horodatage{{2026, 12, 21}, 10, 30, 0}));
     EXPECT_EQ(etapes[1].instant, (Horodatage{{2026, 1, 1}, 0, 10, 59}));
@@ -100,6 +101,7 @@ TEST(LireScript, clockQuestionnaireAndFilesOfTheProgramFolder) {
     EXPECT_EQ(etapes[3].texte, "tracelog2026");
     EXPECT_FALSE(etapes[4].programme); // alone, "programme" is a relative path
     EXPECT_EQ(etapes[4].texte, "programme");
+    EXPECT_EQ(etapes[5].genre, GenreEtape::From);
 }
 
 TEST(LireScript, refusesWhatIsNotAStepNamingTheLine) {
@@ -125,6 +127,10 @@ TEST(LireScript, refusesWhatIsNotAStepNamingTheLine) {
         {"clock \"21/12/2026 24:00\"", 1},
         {"clock 21/12/2026", 1},
         {"questionnaire file95-U", 1},
+        {"from", 1},
+        {"from login", 1}, // the idle main window is the only starting point
+        {"from \"main-window\"", 1},
+        {"from main-window now", 1},
         {"start\n\ntype form0 Text1 \"\u2192\"", 3}, // an arrow has no Windows-1252 byte
     };
     for (auto [script, ligne] : cas) {

@@ -74,6 +74,10 @@ void HeadlessUi::record(std::string line) {
     transcript_.push_back(std::move(line));
 }
 
+void HeadlessUi::forgetTranscriptFrom(std::size_t line) {
+    if (line < transcript_.size()) transcript_.resize(line);
+}
+
 std::string HeadlessUi::transcriptUtf8() const {
     std::string r;
     for (const auto& l : transcript_) r += versUtf8(l) + "\n";

@@ -49,6 +49,8 @@ class HeadlessUi : public Ui {
     virtual void modalStuck(Form& form);
 
     void record(std::string line);
+    // Drops the lines from that index on: what a scenario's starting point went through.
+    void forgetTranscriptFrom(std::size_t line);
     // A text quoted for the transcript, CR and LF made visible.
     static std::string quoted(std::string_view text);
 
