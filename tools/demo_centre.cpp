@@ -3,12 +3,12 @@
 // file pyl.ini with the demo account DEMO / DEMO and access code DEMO, and the window pictures
 // of our own beside it). Running it again rewrites the same files; it creates folders and files
 // only inside the folder and deletes nothing.
+#include "centre/centre_builder.h"
+#include "centre/centre_main_window.h"
+#include "centre/centre_patients.h"
+#include "centre/centre_tables.h"
+#include "centre/centre_teletrans.h"
 #include "platform/text/windows1252.h"
-#include "support/centre_builder.h"
-#include "support/centre_main_window.h"
-#include "support/centre_patients.h"
-#include "support/centre_tables.h"
-#include "support/centre_teletrans.h"
 
 #include <exception>
 #include <filesystem>

@@ -4,10 +4,10 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include "support/centre_builder.h"
-#include "support/centre_main_window.h"
-#include "support/centre_tables.h"
-#include "support/centre_teletrans.h"
+#include "centre/centre_builder.h"
+#include "centre/centre_main_window.h"
+#include "centre/centre_tables.h"
+#include "centre/centre_teletrans.h"
 #include "support/test_support.h"
 
 namespace pyl {

@@ -1,8 +1,8 @@
 #include "records/attendance_file.h"
 
+#include "centre/centre_patients.h"
 #include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
-#include "support/centre_patients.h"
 #include "support/temporary_drives.h"
 #include "support/test_support.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "centre/centre_builder.h"
 #include "platform/files/installation_settings.h"
 #include "platform/text/windows1252.h"
 #include "records/length_prefixed_table.h"
-#include "support/centre_builder.h"
 #include "support/test_support.h"
 
 #include <map>

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "centre/centre_builder.h"
+#include "centre/centre_teletrans.h"
 #include "platform/files/file_error.h"
 #include "platform/files/open_file.h"
 #include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
 #include "records/destination_table.h"
-#include "support/centre_builder.h"
-#include "support/centre_teletrans.h"
 #include "support/temporary_drives.h"
 #include "support/test_support.h"
 

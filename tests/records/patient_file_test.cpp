@@ -1,9 +1,9 @@
 #include "records/patient_file.h"
 
+#include "centre/centre_patients.h"
 #include "platform/files/open_file.h"
 #include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
-#include "support/centre_patients.h"
 #include "support/temporary_drives.h"
 #include "support/test_support.h"
 

@@ -13,11 +13,11 @@
 #include <iostream>
 #include <string_view>
 
+#include "centre/centre_builder.h"
+#include "centre/centre_main_window.h"
+#include "centre/centre_tables.h"
+#include "centre/centre_teletrans.h"
 #include "platform/text/windows1252.h"
-#include "support/centre_builder.h"
-#include "support/centre_main_window.h"
-#include "support/centre_tables.h"
-#include "support/centre_teletrans.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "centre/centre_builder.h"
+#include "centre/centre_tables.h"
 #include "platform/files/installation_settings.h"
 #include "platform/files/open_file.h"
 #include "platform/print/recording_printer.h"
@@ -7,8 +9,6 @@
 #include "records/length_prefixed_table.h"
 #include "shell/centre_tables.h"
 #include "shell/programme.h"
-#include "support/centre_builder.h"
-#include "support/centre_tables.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 

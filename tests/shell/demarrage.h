@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "centre/centre_builder.h"
 #include "platform/files/installation_settings.h"
 #include "platform/files/open_file.h"
 #include "platform/print/recording_printer.h"
 #include "shell/programme.h"
-#include "support/centre_builder.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "centre/centre_builder.h"
+#include "centre/centre_teletrans.h"
 #include "platform/files/open_file.h"
 #include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
 #include "shell/destination_table_load.h"
-#include "support/centre_builder.h"
-#include "support/centre_teletrans.h"
 #include "support/scripted_ui.h"
 #include "support/temporary_drives.h"
 #include "support/test_support.h"

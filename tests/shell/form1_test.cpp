@@ -2,15 +2,15 @@
 
 #include <memory>
 
+#include "centre/centre_builder.h"
+#include "centre/centre_main_window.h"
+#include "centre/centre_teletrans.h"
 #include "platform/files/clock.h"
 #include "platform/files/open_file.h"
 #include "platform/print/recording_printer.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/events.h"
 #include "shell/programme.h"
-#include "support/centre_builder.h"
-#include "support/centre_main_window.h"
-#include "support/centre_teletrans.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"

@@ -1,4 +1,4 @@
-#include "support/centre_teletrans.h"
+#include "centre/centre_teletrans.h"
 
 #include "platform/files/atomic_replace.h"
 #include "records/length_prefixed_table.h"

@@ -1,4 +1,4 @@
-#include "support/centre_builder.h"
+#include "centre/centre_builder.h"
 
 namespace pyl::test {
 

@@ -1,10 +1,10 @@
-#include "support/centre_builder.h"
+#include "centre/centre_builder.h"
 
+#include "centre/centre_main_window.h"
 #include "platform/files/ini_file.h"
 #include "platform/files/installation_settings.h"
 #include "platform/text/windows1252.h"
 #include "records/length_prefixed_table.h"
-#include "support/centre_main_window.h"
 
 #include <cctype>
 #include <fstream>

@@ -11,7 +11,7 @@
 //     ecrireMoisPresence(centre, cible, 2024, 3, {{.dossier = 12, .jours = "PPX..G"}});
 #pragma once
 
-#include "support/centre_builder.h"
+#include "centre/centre_builder.h"
 
 #include <string>
 #include <utility>

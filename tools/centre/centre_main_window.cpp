@@ -1,4 +1,4 @@
-#include "support/centre_main_window.h"
+#include "centre/centre_main_window.h"
 
 #include <array>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "centre/centre_builder.h"
+#include "centre/centre_tables.h"
+#include "centre/centre_teletrans.h"
 #include "platform/text/windows1252.h"
 #include "records/length_prefixed_table.h"
-#include "support/centre_builder.h"
-#include "support/centre_tables.h"
-#include "support/centre_teletrans.h"
 
 namespace pyl::test {
 

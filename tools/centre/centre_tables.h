@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/centre_builder.h"
+#include "centre/centre_builder.h"
 
 namespace pyl::test {
 

@@ -1,4 +1,4 @@
-#include "support/centre_tables.h"
+#include "centre/centre_tables.h"
 
 #include "platform/text/windows1252.h"
 #include "records/length_prefixed_table.h"

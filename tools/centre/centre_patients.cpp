@@ -1,4 +1,4 @@
-#include "support/centre_patients.h"
+#include "centre/centre_patients.h"
 
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"

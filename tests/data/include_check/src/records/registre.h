@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/grid/grid.h"
+#include "shell/programme.h"

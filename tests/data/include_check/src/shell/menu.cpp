@@ -1,0 +1,2 @@
+#include "menu.h"
+#include "support/scripted_ui.h"
