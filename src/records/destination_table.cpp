@@ -122,6 +122,11 @@ ChargementTeletrans lireTableTeletrans(const ContexteConnexion& connexion) {
             resultat.refus = RefusTeletrans::TableVide;
             return resultat;
         }
+        if (premierCompteTable(contenu) > kLignesTeletrans) {
+            resultat.refus = RefusTeletrans::TropDeLignes;
+            resultat.chemin = chemin;
+            return resultat;
+        }
         resultat.table =
             depuisNewtrans(lireTableLongueurs(contenu, FormeTable::colonnes(), chemin));
     }

@@ -7,8 +7,9 @@
 // rewritten once, atomically and under its lock; when the file cannot be rewritten (locked, no
 // access) or still holds such rows when read again, they are left out in memory only. Fields 2, 3,
 // 20 (2 characters) and 5 (3 characters) become code lists after the load. Columns past 30 are not
-// kept; rows past 99 are kept and the writers that cannot take them refuse. File errors are
-// FileError, for the caller's handler.
+// kept; grid rows past 99 are kept and the writers that cannot take them refuse, while a
+// NEWTRANS.qbt announcing more than 99 rows is refused before its rows are read. File errors
+// are FileError, for the caller's handler.
 #pragma once
 
 #include <array>
@@ -22,6 +23,7 @@
 namespace pyl {
 
 inline constexpr int kChampsTeletrans = 31;
+inline constexpr int kLignesTeletrans = 99; // what the table has room for
 
 using DestinataireTeletransmission = std::array<std::string, kChampsTeletrans>;
 
@@ -39,11 +41,13 @@ enum class RefusTeletrans {
     Aucun,
     TableVide,      // no grid file (or an empty one) and an empty NEWTRANS.qbt
     NatureInvalide, // a row with an emitter whose kind (field 4) is neither "1" nor "2"
+    TropDeLignes,   // NEWTRANS.qbt announces more rows than the table holds
 };
 
 struct ChargementTeletrans {
     TableTeletrans table; // complete only when refus is Aucun
     RefusTeletrans refus = RefusTeletrans::Aucun;
+    std::string chemin; // the file refused, for TropDeLignes
 };
 
 ChargementTeletrans lireTableTeletrans(const ContexteConnexion& connexion);

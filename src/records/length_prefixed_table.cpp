@@ -4,6 +4,7 @@
 #include "platform/files/file_system.h"
 #include "platform/text/windows1252.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace pyl {
@@ -39,6 +40,14 @@ class Lecteur {
         auto champ = contenu_.substr(position_, kLargeurCompte);
         position_ += champ.size();
         return valeurChamp(champ);
+    }
+
+    // Every cell takes at least its length field: counts that the rest cannot hold are refused
+    // before anything is built for them.
+    void verifierPlace(int lignes, int cellules) const {
+        if (std::uint64_t(lignes) * std::uint64_t(cellules) * kLargeurLongueur >
+            contenu_.size() - position_)
+            throw FileError(ErreurFinDeFichier, chemin_, "table plus courte que ses comptes");
     }
 
     std::string cellule() {
@@ -96,6 +105,10 @@ int FormeTable::cellulesParLigne(int second) const {
     return cellulesFixes;
 }
 
+int premierCompteTable(std::string_view contenu) {
+    return valeurChamp(contenu.substr(0, kLargeurCompte));
+}
+
 TableLongueurs lireTableLongueurs(std::string_view contenu, const FormeTable& forme,
                                   const std::string& chemin) {
     Lecteur lecteur(contenu, chemin);
@@ -103,6 +116,7 @@ TableLongueurs lireTableLongueurs(std::string_view contenu, const FormeTable& fo
     table.premierCompte = lecteur.compte();
     if (forme.nombreComptes > 1) table.secondCompte = lecteur.compte();
     int cellules = forme.cellulesParLigne(table.secondCompte);
+    lecteur.verifierPlace(table.premierCompte, cellules);
     for (int i = 0; i < table.premierCompte; ++i) {
         auto& ligne = table.lignes.emplace_back();
         for (int j = 0; j < cellules; ++j) ligne.push_back(lecteur.cellule());

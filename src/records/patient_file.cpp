@@ -46,6 +46,8 @@ class LecteurSegment {
             throw ErreurDossier(kErreurAppel, chemin_, "longueur " + std::to_string(longueur));
         return std::string(sansBlancs(lire(std::size_t(longueur))));
     }
+    // Past the segment's end every field reads empty.
+    bool epuise() const { return position_ > segment_.size(); }
 
   private:
     std::string_view lire(std::size_t n) {
@@ -153,11 +155,18 @@ PrisesEnCharge decoderCouverture(std::string_view segment, const std::string& ma
     if (colonnes < 1) return prises;
     LecteurSegment lecteur(segment, chemin);
     int lignes = lecteur.nombre4();
+    // Counts come from the file: once the segment's bytes are used up, a column the mask does
+    // not know reads nothing more, so the loops stop rather than walk counts of 9,999.
+    const bool tagVideInconnu = entreeMasque(masque, {}) == 0;
     for (int k = 0; k < colonnes; ++k) {
         int colonne = entreeMasque(masque, lecteur.etiquette());
+        if (colonne == 0 && lecteur.epuise() && tagVideInconnu) break;
         for (int r = 1; r <= lignes; ++r) {
             std::string valeur = lecteur.valeur();
-            if (colonne == 0) continue;
+            if (colonne == 0) {
+                if (lecteur.epuise()) break;
+                continue;
+            }
             if (colonne > kColonnesPrisesEnCharge || r > kLignesPrisesEnCharge)
                 throw ErreurDossier(kErreurIndice, chemin,
                                     "prise en charge " + std::to_string(r) + ", colonne " +

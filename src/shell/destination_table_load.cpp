@@ -7,10 +7,13 @@ namespace pyl {
 
 namespace {
 
-std::string messageRefus(RefusTeletrans refus) {
-    if (refus == RefusTeletrans::TableVide)
+std::string messageRefus(const ChargementTeletrans& chargement) {
+    if (chargement.refus == RefusTeletrans::TableVide)
         return "Quittez le programme et Activez l'icône Signalétique pour définir les "
                "télétransmissions "_w.str();
+    if (chargement.refus == RefusTeletrans::TropDeLignes)
+        return "Voir fiche signalétique télétransmission : le fichier "_w + chargement.chemin +
+               " annonce plus de 99 lignes";
     return "Voir fiche signalétique télétransmission type 1/2 (cmpp/autres)"_w.str();
 }
 
@@ -23,7 +26,7 @@ void ChargeTableTeletrans(Ui& ui, const ContexteConnexion& connexion, TableTelet
         return;
     }
     fermerTousLesFichiers();
-    ui.msgBox(messageRefus(chargement.refus));
+    ui.msgBox(messageRefus(chargement));
     ui.endProgram();
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/files/atomic_replace.h"
 #include "platform/files/clock.h"
 #include "platform/files/file_error.h"
 #include "platform/files/file_system.h"
@@ -111,6 +112,9 @@ void Form1::Form_Load() {
     chemin_.clear();
     cacherGrillesDeTravail();
     marquerDebutLancement();
+    // Temporary files of replaces that a killed program left behind.
+    for (std::string_view dossier : {"", "\\tables", "\\factures"})
+        nettoyerTemporaires(p_.connexion.CheminDonnees + std::string(dossier));
     for (int i = 1; i <= 26; ++i)
         p_.LettresSections[std::size_t(i)] = std::string(1, char('A' + i - 1));
     creerDossiersBase();

@@ -140,6 +140,20 @@ TEST_F(CentreTeletrans, noTableAtAllIsRefusedAndNewtransCreated) {
     EXPECT_EQ(lireTableTeletrans(connexion).refus, RefusTeletrans::TableVide);
 }
 
+// Ten bytes announcing 99,999 rows of no columns once built 31 empty fields for each.
+TEST_F(CentreTeletrans, newtransAnnouncingMoreRowsThanTheTableHoldsIsRefusedAtTheCount) {
+    test::ecrireOctets(tables() / "NEWTRANS.qbt", "99999    0");
+    ChargementTeletrans c = lireTableTeletrans(connexion);
+    EXPECT_EQ(c.refus, RefusTeletrans::TropDeLignes);
+    EXPECT_EQ(c.chemin, "D:\\VBWPKQBT\\tables\\NEWTRANS.qbt");
+    EXPECT_EQ(c.table.NombreTeletrans(), 0);
+
+    test::ecrireOctets(tables() / "NEWTRANS.qbt", "99   0    ");
+    c = lireTableTeletrans(connexion);
+    EXPECT_EQ(c.refus, RefusTeletrans::Aucun) << "99 rows is what the table holds";
+    EXPECT_EQ(c.table.NombreTeletrans(), 99);
+}
+
 TEST_F(CentreTeletrans, anEmitterRowNeedsKindOneOrTwo) {
     struct Cas {
         const char* montre;

@@ -107,6 +107,8 @@ TEST(TableLongueurs, contentShorterThanItsCountsIsInputPastEndNamingTheFile) {
         {"a length cut short", "1    00", FormeTable::fixe(1)},
         {"text shorter than its length", "1    005abc", FormeTable::fixe(1)},
         {"label missing its last column", "1    2    001A002b1", FormeTable::colonnesPlusUne()},
+        {"counts far beyond the content, refused before building rows", "9999999999001a",
+         FormeTable::colonnes()},
     };
     for (const auto& c : cas) {
         try {

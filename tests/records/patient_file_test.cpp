@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace pyl {
 namespace {
 
@@ -290,6 +292,28 @@ TEST_F(Dossiers, filesBeyondTheReadersTablesAreErrors) {
     d.prisesEnCharge.assign(100, {{"CAI1", "201"}});
     ecrire({d});
     EXPECT_EQ(erreur(kSegmentCouverture), 9);
+}
+
+// 81 bytes announcing 9,999 columns of 9,999 lines once took seconds for each dossier.
+TEST_F(Dossiers, coverageCountsBeyondTheSegmentStopAtItsEnd) {
+    std::string segment = "     53"
+                          "00081"
+                          "     "
+                          "9999";
+    segment.resize(71, ' ');
+    segment += "9999"
+               "ZZZZZZ"; // lines, then a tag no mask knows
+    ASSERT_EQ(segment.size(), 81u);
+    std::vector<std::string> anomalies;
+    auto debut = std::chrono::steady_clock::now();
+    PrisesEnCharge p = decoderCouverturePrefacturation(segment, masques, "00123", "", anomalies);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(200));
+    EXPECT_EQ(p.NombrePrisesEnCharge(), 0);
+
+    // A known tag with more lines than the table holds is still error 9.
+    segment.replace(75, 6, "CAI1  ");
+    EXPECT_THROW(decoderCouverturePrefacturation(segment, masques, "00123", "", anomalies),
+                 ErreurDossier);
 }
 
 TEST_F(Dossiers, aLockedFileIsTriedAgain) {

@@ -50,6 +50,12 @@ TEST_F(ChargementTable, noTableEndsTheProgram) {
         "Quittez le programme et Activez l'icône Signalétique pour définir les télétransmissions "_w);
 }
 
+TEST_F(ChargementTable, aNewtransLargerThanTheTableEndsTheProgramNamingIt) {
+    test::ecrireOctets(centre.racineDonnees(0) / "tables" / "NEWTRANS.qbt", "100  31   ");
+    chargeEtFinit("Voir fiche signalétique télétransmission : le fichier "
+                  "D:\\VBWPKQBT\\tables\\NEWTRANS.qbt annonce plus de 99 lignes"_w);
+}
+
 TEST_F(ChargementTable, aWrongKindEndsTheProgram) {
     test::ecrireGrilleTeletrans(
         centre, 0, {{.emetteur = "750000001", .etablissement = "CMP", .nature = "CMPP"}});

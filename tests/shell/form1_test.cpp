@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "centre/centre_builder.h"
@@ -126,6 +127,24 @@ TEST(ChargementFenetre, theMarkerFileShowsOnlyTheFirstTileMarked) {
         EXPECT_EQ(w.Option2[2].left(), 250 + 2125 + 50);
         EXPECT_EQ(w.Option2[2].top(), 800 + 3 * 430 + (420 - 100) / 2);
     }
+}
+
+TEST(ChargementFenetre, theLoadRemovesTheStaleTemporaryFilesOfTheDataRootsFolders) {
+    Principale f;
+    auto laisse = [](const fs::path& fichier, std::chrono::minutes age) {
+        test::ecrireOctets(fichier, "contenu perdu");
+        fs::last_write_time(fichier, fs::file_time_type::clock::now() - age);
+        return fichier;
+    };
+    const fs::path perimes[] = {
+        laisse(f.racine() / "~verrou77.a1B2c3", std::chrono::hours(1)),
+        laisse(f.racine() / "tables" / "~qertrans.QBT.a1B2c3", std::chrono::hours(1)),
+        laisse(f.racine() / "factures" / "~FAC530-A.CMP.a1B2c3", std::chrono::hours(1)),
+    };
+    auto recent = laisse(f.racine() / "tables" / "~qertrans.QBT.x9Y8z7", std::chrono::minutes(1));
+    f.ouvrir();
+    for (const auto& p : perimes) EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(recent)) << "another workstation may be writing it now";
 }
 
 TEST(ChargementFenetre, unequalDossierCountsInAuxilAndFixeEndTheProgram) {

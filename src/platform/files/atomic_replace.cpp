@@ -3,11 +3,13 @@
 #include "platform/files/file_error.h"
 #include "platform/files/windows_path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pyl {
 
@@ -57,10 +59,57 @@ class GardeCible {
     int fd_ = -1;
 };
 
+constexpr std::size_t kSuffixeTemporaire = 7; // ".XXXXXX"
+
+bool estAlphanumerique(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool estPerime(const fs::path& fichier) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(fichier, ec))) return false;
+    auto ecrit = fs::last_write_time(fichier, ec);
+    return !ec && fs::file_time_type::clock::now() - ecrit > kAgeTemporairePerime;
+}
+
+// Removes the stale temporary files of `dossier` whose name `retenir` accepts.
+template <class F> void retirerPerimes(const fs::path& dossier, F&& retenir) {
+    std::error_code ec;
+    std::vector<fs::path> perimes;
+    for (fs::directory_iterator it(dossier, ec), fin; !ec && it != fin; it.increment(ec)) {
+        std::string nom = it->path().filename().string();
+        if (estTemporaireRemplacement(nom) && retenir(nom) && estPerime(it->path()))
+            perimes.push_back(it->path());
+    }
+    for (const auto& f : perimes) fs::remove(f, ec);
+}
+
 } // namespace
+
+bool estTemporaireRemplacement(std::string_view nom) {
+    if (nom.size() < 2 + kSuffixeTemporaire || nom.front() != '~') return false;
+    auto suffixe = nom.substr(nom.size() - kSuffixeTemporaire);
+    return suffixe.front() == '.' &&
+           std::all_of(suffixe.begin() + 1, suffixe.end(), estAlphanumerique);
+}
+
+void nettoyerTemporaires(std::string_view dossier) {
+    PathMap::Resolution r;
+    try {
+        r = cheminsCourants().resoudre(dossier);
+    } catch (const FileError&) {
+        return; // an unknown drive or a bad name holds no temporary file of ours
+    }
+    if (!r.complete()) return;
+    retirerPerimes(r.hote, [](const std::string&) { return true; });
+}
 
 AtomicWriter::AtomicWriter(fs::path cible, std::string chemin)
     : cible_(std::move(cible)), chemin_(std::move(chemin)) {
+    std::string prefixe = "~" + cible_.filename().string();
+    retirerPerimes(cible_.parent_path(), [&](const std::string& nom) {
+        return nom.size() == prefixe.size() + kSuffixeTemporaire && nom.starts_with(prefixe);
+    });
     std::string modele =
         (cible_.parent_path() / ("~" + cible_.filename().string() + ".XXXXXX")).string();
     fd_ = ::mkostemp(modele.data(), O_CLOEXEC);

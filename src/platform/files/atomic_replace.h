@@ -6,14 +6,29 @@
 // A target that another open file holds under an exclusive lock is not replaced: valider()
 // throws 70 and the target keeps its content (the holder would write on into the removed
 // file). validerEtGarder() is for the holder itself and checks nothing.
+// A program killed between the two leaves its temporary file behind. Such a file is stale once
+// it has not been written for kAgeTemporairePerime: the next replace of the same target removes
+// its stale ones, nettoyerTemporaires() those of a whole folder, and listings never show any.
+// A writer writes its whole content at once and renames within seconds, so a temporary file
+// that a live workstation is writing is never that old.
 // Errors: 76 when the folder is missing, 61 when the disk or size limit is reached, 75 else.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace pyl {
+
+inline constexpr std::chrono::minutes kAgeTemporairePerime{10};
+
+// Whether a host file name has the form of a temporary file of the replace: "~<name>.XXXXXX".
+bool estTemporaireRemplacement(std::string_view nomHote);
+
+// Removes the stale temporary files of the folder (a Windows path); a missing folder, or a file
+// that cannot be removed, is passed over.
+void nettoyerTemporaires(std::string_view dossier);
 
 class AtomicWriter {
   public:

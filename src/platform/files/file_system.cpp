@@ -154,7 +154,9 @@ std::vector<std::string> listerFichiers(std::string_view dossier, std::string_vi
     for (fs::directory_iterator it(r.hote, ec), fin; !ec && it != fin; it.increment(ec)) {
         std::error_code ecType;
         if (!it->is_regular_file(ecType)) continue;
-        std::string nom = nomDepuisHote(it->path().filename().string());
+        std::string hote = it->path().filename().string();
+        if (estTemporaireRemplacement(hote)) continue; // a replace under way, or a dead one
+        std::string nom = nomDepuisHote(hote);
         if (correspondMotif(nom, motif)) noms.push_back(std::move(nom));
     }
     std::sort(noms.begin(), noms.end(), [](const std::string& a, const std::string& b) {

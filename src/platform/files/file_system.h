@@ -4,8 +4,9 @@
 // CR LF or LF (a lone CR stays in the line); the last line needs no line end. Wildcards: "*"
 // any run, "?" one character, case-insensitive; a pattern ending in ".*" also matches a name
 // without a dot ("ad*.*" matches "AD2020"), as the old listings did. Listing a missing folder
-// gives no name, and existe() says false for anything missing but a drive the installation does
-// not know. Errors: 53 missing file, 76 missing folder or unknown drive, 75 access, 70 locked.
+// gives no name and never the temporary files of the atomic replace, and existe() says false for
+// anything missing but a drive the installation does not know. Errors: 53 missing file, 76 missing
+// folder or unknown drive, 75 access, 70 locked.
 #pragma once
 
 #include "platform/files/open_file.h"

@@ -24,7 +24,9 @@ bool estUtf8Valide(std::string_view s) {
     return true;
 }
 
-std::vector<std::string> decouper(std::string_view reste) {
+// A control byte (NUL above all) would end or change the host name after the checks here:
+// "..\0" is not "..", yet the host reads it as the folder above.
+std::vector<std::string> decouper(std::string_view reste, std::string_view chemin) {
     std::vector<std::string> composants;
     std::string courant;
     auto pousser = [&] {
@@ -38,6 +40,9 @@ std::vector<std::string> decouper(std::string_view reste) {
     for (char c : reste) {
         if (estSeparateur(c))
             pousser();
+        else if (static_cast<unsigned char>(c) < 0x20)
+            throw FileError(ErreurNomIncorrect, std::string(chemin),
+                            "caractère de contrôle dans le nom"_w.str());
         else
             courant += c;
     }
@@ -85,7 +90,7 @@ void PathMap::definirLecteur(char lettre, fs::path dossier) {
 }
 
 void PathMap::definirPartage(std::string_view partage, fs::path dossier) {
-    auto parties = decouper(partage);
+    auto parties = decouper(partage, partage);
     if (parties.size() != 2)
         throw FileError(ErreurNomIncorrect, std::string(partage), "partage \\\\serveur\\nom");
     partages_[clePartage(parties[0], parties[1])] = std::move(dossier);
@@ -101,7 +106,7 @@ PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
     fs::path racine;
     std::vector<std::string> composants;
     if (chemin.size() >= 2 && estSeparateur(chemin[0]) && estSeparateur(chemin[1])) {
-        composants = decouper(chemin.substr(2));
+        composants = decouper(chemin.substr(2), chemin);
         if (composants.size() < 2)
             throw FileError(ErreurNomIncorrect, std::string(chemin), "partage incomplet");
         auto it = partages_.find(clePartage(composants[0], composants[1]));
@@ -117,13 +122,13 @@ PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
             throw FileError(ErreurCheminAbsent, std::string(chemin),
                             "lecteur " + std::string(1, lettre) + ": absent des réglages"_w);
         racine = it->second;
-        composants = decouper(chemin.substr(2));
+        composants = decouper(chemin.substr(2), chemin);
     } else if (estSeparateur(chemin[0])) {
         racine = "/";
-        composants = decouper(chemin);
+        composants = decouper(chemin, chemin);
     } else {
         racine = dossierRelatif_.empty() ? fs::current_path() : dossierRelatif_;
-        composants = decouper(chemin);
+        composants = decouper(chemin, chemin);
     }
 
     Resolution r;

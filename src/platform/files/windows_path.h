@@ -8,7 +8,8 @@
 // are ambiguous. Host names are UTF-8 (a host name that is not valid UTF-8 is read as
 // Windows-1252). A name not found is taken as written, so new files get the program's spelling.
 // Errors carry the path as given: 76 for an unknown drive or share or a missing folder, 53 for a
-// missing last component, 52 for an empty path or an ambiguous name.
+// missing last component, 52 for an empty path, an ambiguous name or a component holding a
+// control byte (below 0x20, NUL included).
 #pragma once
 
 #include <cstddef>

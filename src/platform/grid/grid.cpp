@@ -61,16 +61,27 @@ void Grid::checkRange(const CellRange& cells) const {
 }
 
 const Grid::Cell& Grid::cell(int row, int col) const {
+    static const Cell vide;
     checkRow(row);
     checkCol(col);
-    return rows_[std::size_t(row)].cells[std::size_t(col)];
+    const auto& cellules = rows_[std::size_t(row)].cells;
+    return std::size_t(col) < cellules.size() ? cellules[std::size_t(col)] : vide;
+}
+
+// A row holds its cells up to the last one ever set; the others read as empty.
+Grid::Cell& Grid::cellForChange(int row, int col) {
+    checkRow(row);
+    checkCol(col);
+    auto& cellules = rows_[std::size_t(row)].cells;
+    if (std::size_t(col) >= cellules.size()) cellules.resize(std::size_t(col) + 1);
+    return cellules[std::size_t(col)];
 }
 
 template <class F> void Grid::forCells(const CellRange& cells, F&& change) {
     checkRange(cells);
     CellRange r = ordonne(cells);
     for (int i = r.row1; i <= r.row2; ++i)
-        for (int j = r.col1; j <= r.col2; ++j) change(rows_[std::size_t(i)].cells[std::size_t(j)]);
+        for (int j = r.col1; j <= r.col2; ++j) change(cellForChange(i, j));
     changed();
 }
 
@@ -95,9 +106,7 @@ void Grid::followSize() {
 
 void Grid::setRows(int rows) {
     if (rows < 0) throw std::out_of_range("grid rows " + std::to_string(rows));
-    Row vide;
-    vide.cells.resize(columns_.size());
-    rows_.resize(std::size_t(rows), vide);
+    rows_.resize(std::size_t(rows));
     followSize();
     changed();
 }
@@ -105,7 +114,8 @@ void Grid::setRows(int rows) {
 void Grid::setCols(int cols) {
     if (cols < 0) throw std::out_of_range("grid columns " + std::to_string(cols));
     columns_.resize(std::size_t(cols));
-    for (Row& r : rows_) r.cells.resize(std::size_t(cols));
+    for (Row& r : rows_)
+        if (r.cells.size() > std::size_t(cols)) r.cells.resize(std::size_t(cols));
     followSize();
     changed();
 }
@@ -129,8 +139,7 @@ const std::string& Grid::textMatrix(int row, int col) const {
 }
 
 void Grid::setTextMatrix(int row, int col, std::string text) {
-    cell(row, col);
-    rows_[std::size_t(row)].cells[std::size_t(col)].text = std::move(text);
+    cellForChange(row, col).text = std::move(text);
     changed();
 }
 
@@ -355,10 +364,7 @@ std::vector<CellRange> Grid::computeMergedRanges() const {
     };
     for (int r = 0; r < rows(); ++r) {
         if (!rows_[std::size_t(r)].merge) continue;
-        const auto& cellules = rows_[std::size_t(r)].cells;
-        auto egal = [&](int a, int b) {
-            return cellules[std::size_t(a)].text == cellules[std::size_t(b)].text;
-        };
+        auto egal = [&](int a, int b) { return cell(r, a).text == cell(r, b).text; };
         auto ajoute = [&](int a, int b) {
             blocs.emplace_back(r, a, r, b);
             for (int c = a; c <= b; ++c) marque(r, c) = 1;
@@ -369,9 +375,7 @@ std::vector<CellRange> Grid::computeMergedRanges() const {
     for (int c = 0; c < cols(); ++c) {
         if (!columns_[std::size_t(c)].merge) continue;
         auto egal = [&](int a, int b) {
-            return !marque(a, c) && !marque(b, c) &&
-                   rows_[std::size_t(a)].cells[std::size_t(c)].text ==
-                       rows_[std::size_t(b)].cells[std::size_t(c)].text;
+            return !marque(a, c) && !marque(b, c) && cell(a, c).text == cell(b, c).text;
         };
         auto ajoute = [&](int a, int b) { blocs.emplace_back(a, c, b, c); };
         suites(0, fixedRows_, egal, ajoute);
@@ -428,11 +432,9 @@ void Grid::addItem(std::string_view text, int index) {
         throw std::out_of_range("grid row " + std::to_string(index) + " outside 0.." +
                                 std::to_string(rows()));
     Row ligne;
-    ligne.cells.resize(columns_.size());
-    std::size_t c = 0;
-    for (std::size_t debut = 0; c < ligne.cells.size(); ++c) {
+    for (std::size_t debut = 0; ligne.cells.size() < columns_.size();) {
         std::size_t tab = text.find('\t', debut);
-        ligne.cells[c].text = std::string(text.substr(debut, tab - debut));
+        ligne.cells.push_back({std::string(text.substr(debut, tab - debut)), {}});
         if (tab == std::string_view::npos) break;
         debut = tab + 1;
     }
@@ -449,8 +451,7 @@ void Grid::removeItem(int row) {
 }
 
 void Grid::clear() {
-    for (Row& r : rows_)
-        for (Cell& x : r.cells) x = Cell{};
+    for (Row& r : rows_) r.cells.clear();
     changed();
 }
 

@@ -192,7 +192,7 @@ class Grid {
         CellFormat format;
     };
     struct Row {
-        std::vector<Cell> cells;
+        std::vector<Cell> cells; // may be shorter than the columns: the rest are empty
         int height = -1;
         bool merge = false;
     };
@@ -206,6 +206,7 @@ class Grid {
     void checkCol(int col) const;
     void checkRange(const CellRange& cells) const;
     const Cell& cell(int row, int col) const;
+    Cell& cellForChange(int row, int col);
     template <class F> void forCells(const CellRange& cells, F&& change);
     void followSize();
     void changed() { ++changes_; }

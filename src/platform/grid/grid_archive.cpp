@@ -83,6 +83,12 @@ std::string readArchiveMember(std::string_view archive) {
         illisible(archive, messageZip(&erreur));
     }
     if (zip_get_num_entries(za.get(), 0) < 1) illisible(archive, "no member");
+    zip_stat_t etat;
+    zip_stat_init(&etat);
+    if (zip_stat_index(za.get(), 0, 0, &etat) != 0 || !(etat.valid & ZIP_STAT_SIZE))
+        illisible(archive, zip_strerror(za.get()));
+    if (etat.size > kTailleMembreMaximale)
+        illisible(archive, "membre de " + std::to_string(etat.size) + " octets");
     std::unique_ptr<zip_file_t, FermeMembre> membre(zip_fopen_index(za.get(), 0, 0));
     if (!membre) illisible(archive, zip_strerror(za.get()));
     std::string texte;
@@ -92,7 +98,12 @@ std::string readArchiveMember(std::string_view archive) {
         if (n < 0) illisible(archive, zip_file_strerror(membre.get()));
         if (n == 0) break;
         texte.append(morceau, std::size_t(n));
+        // The declared size is the member's own word: the data may hold more.
+        if (texte.size() > etat.size)
+            illisible(archive, "membre plus long que sa taille " + std::to_string(etat.size));
     }
+    if (texte.size() != etat.size)
+        illisible(archive, "membre plus court que sa taille " + std::to_string(etat.size));
     return texte;
 }
 

@@ -3,7 +3,8 @@
 // archive with several members gives its first. Writing makes a one-member archive and replaces
 // the file atomically. Paths are Windows paths (platform/files). Errors are FileError with the
 // archive's path: 53 missing, 76 folder missing, 70 locked, 75 access, ErreurArchiveIllisible
-// when the file is no ZIP or holds no member.
+// when the file is no ZIP or holds no member, or a member larger than kTailleMembreMaximale
+// (by its declared size or by what it gives when read) or other than its declared size.
 #pragma once
 
 #include "platform/grid/grid.h"
@@ -16,6 +17,9 @@ namespace pyl {
 
 // The old platform's number for a file in an unexpected format.
 inline constexpr int ErreurArchiveIllisible = 321;
+
+// Far above any real dossier's member; a small archive may declare gigabytes.
+inline constexpr std::size_t kTailleMembreMaximale = std::size_t(16) << 20;
 
 // The bytes of the archive's member.
 std::string readArchiveMember(std::string_view chemin);

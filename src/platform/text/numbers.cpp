@@ -170,7 +170,11 @@ double valeurNumerique(std::string_view texte) {
 }
 
 std::int64_t centimes(double valeur) {
-    auto cents = std::int64_t(std::trunc(std::fabs(valeur) * 100 + 0.001));
+    double magnitude = std::trunc(std::fabs(valeur) * 100 + 0.001);
+    // 2^63: cents at or past it (or no number at all) have no 64-bit value.
+    if (!(magnitude < 9223372036854775808.0))
+        throw std::out_of_range("montant hors des centimes sur 64 bits : " + nombreTexte(valeur));
+    auto cents = std::int64_t(magnitude);
     return valeur < 0 ? -cents : cents;
 }
 

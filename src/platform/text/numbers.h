@@ -1,9 +1,10 @@
 // Number rules shared by every reader and writer of the data files and documents.
 // Reading is lenient and never fails: a text is read as far as it forms a number, and no number
-// reads 0. Money read from a text becomes whole cents in 64 bits (value × 100 + 0.001, truncated
-// toward zero on the magnitude, so a negative amount loses no cent either). Writing never goes
-// through a locale: the decimal point is always '.'. Masks round half away from zero on the
-// decimal digits of the value (15 significant digits for a double, exact for cents).
+// reads 0; only amounts beyond 64-bit cents are refused. Money read from a text becomes whole cents
+// in 64 bits (value × 100 + 0.001, truncated toward zero on the magnitude, so a negative amount
+// loses no cent either). Writing never goes through a locale: the decimal point is always '.'.
+// Masks round half away from zero on the decimal digits of the value (15 significant digits for a
+// double, exact for cents).
 #pragma once
 
 #include <concepts>
@@ -22,7 +23,9 @@ inline constexpr double kFrancsParEuro = 6.55957;
 // no digit gives 0. "12 5" reads 125, "123,45" reads 123.
 double valeurNumerique(std::string_view texte);
 
-// Whole cents of an amount: magnitude × 100 + 0.001, truncated, with the amount's sign.
+// Whole cents of an amount: magnitude × 100 + 0.001, truncated, with the amount's sign. An
+// amount whose cents do not fit in 64 bits (or an infinite one) is an input error,
+// std::out_of_range, as montantSigne's over-long fields are.
 std::int64_t centimes(double valeur);
 std::int64_t centimes(std::string_view texte); // of valeurNumerique(texte)
 

@@ -6,6 +6,7 @@
 #include "support/temporary_drives.h"
 #include "support/test_support.h"
 
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -92,6 +93,41 @@ TEST_F(RemplacementAtomique, aWriteFailingMidwayLeavesTheOldContent) {
     EXPECT_EQ(WEXITSTATUS(statut), 0) << "1: no failure reported; 2: not error 61 with the path";
     EXPECT_EQ(test::lireOctets(cible), "ancien contenu");
     EXPECT_EQ(fichiersDuDossier(), 1u) << "the temporary file stayed";
+}
+
+// What a program killed between writing and renaming leaves, written `age` ago.
+fs::path temporaireLaisse(const fs::path& fichier, std::chrono::minutes age) {
+    test::ecrireOctets(fichier, "contenu perdu");
+    fs::last_write_time(fichier, fs::file_time_type::clock::now() - age);
+    return fichier;
+}
+
+TEST_F(RemplacementAtomique, theNextReplaceRemovesItsTargetsStaleTemporaries) {
+    auto ancien = temporaireLaisse(tables / "~NEWTRANS.QBT.a1B2c3", std::chrono::minutes(11));
+    auto recent = temporaireLaisse(tables / "~NEWTRANS.QBT.x9Y8z7", std::chrono::minutes(2));
+    auto autre = temporaireLaisse(tables / "~code.QBT.a1B2c3", std::chrono::minutes(11));
+    remplacerFichier(chemin, "nouveau");
+    EXPECT_FALSE(fs::exists(ancien));
+    EXPECT_TRUE(fs::exists(recent)) << "another workstation may be writing it now";
+    EXPECT_TRUE(fs::exists(autre)) << "another target's";
+    EXPECT_EQ(test::lireOctets(cible), "nouveau");
+}
+
+TEST_F(RemplacementAtomique, cleaningAFolderRemovesEveryStaleTemporaryAndNothingElse) {
+    auto a = temporaireLaisse(tables / "~NEWTRANS.QBT.a1B2c3", std::chrono::minutes(11));
+    auto b = temporaireLaisse(tables / "~code.QBT.Zz0099", std::chrono::hours(48));
+    auto recent = temporaireLaisse(tables / "~code.QBT.x9Y8z7", std::chrono::minutes(2));
+    auto notes = temporaireLaisse(tables / "~notes.txt", std::chrono::hours(48));
+    auto proche = temporaireLaisse(tables / "~code.QBT.abc-ef", std::chrono::hours(48));
+    nettoyerTemporaires("D:\\VBWPKQBT\\TABLES");
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_TRUE(fs::exists(recent));
+    EXPECT_TRUE(fs::exists(notes)) << "not the form of a temporary file";
+    EXPECT_TRUE(fs::exists(proche)) << "not the form of a temporary file";
+    EXPECT_TRUE(fs::exists(cible));
+    EXPECT_NO_THROW(nettoyerTemporaires("D:\\vbWPKQBT\\factures"));
+    EXPECT_NO_THROW(nettoyerTemporaires("Q:\\vbWPKQBT"));
 }
 
 TEST_F(RemplacementAtomique, aMissingFolderIsPathNotFound) {

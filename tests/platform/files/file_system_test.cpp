@@ -62,6 +62,13 @@ TEST_F(SystemeFichiers, listsThePlainFilesThatMatch) {
               (Noms{"AD2020", "AD202001.CMP", "ad202002.cmp"}));
     EXPECT_EQ(listerFichiers("D:\\vbWPKQBT\\base202\\", "*.TXT"), Noms{"readme.txt"});
     EXPECT_EQ(listerFichiers("D:\\vbWPKQBT\\base203", "*.*"), Noms{}); // no such folder
+
+    // A replace under way (or a killed one) is not a file of the folder.
+    test::ecrireOctets(racine / "base202" / "~AD202001.CMP.a1B2c3", "x");
+    EXPECT_EQ(listerFichiers("D:\\VBWPKQBT\\BASE202", "*"),
+              (Noms{"AD2020", "AD202001.CMP", "ad202002.cmp", "readme.txt"}));
+    EXPECT_THROW(listerFichiers(std::string("D:\\vbWPKQBT\\..\0", 15), "*"), FileError)
+        << "a NUL would reach the folder above the drive's";
 }
 
 TEST_F(SystemeFichiers, textLinesEndAtCrLfOrLf) {

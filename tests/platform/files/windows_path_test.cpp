@@ -64,6 +64,15 @@ TEST_F(CheminsWindows, errorsNameThePathAsGiven) {
     EXPECT_EQ(erreur(""), ErreurNomIncorrect);
 }
 
+// The host would read "..\0" as ".." and reach the folder above the drive's.
+TEST_F(CheminsWindows, componentsHoldingAControlByteAreBadNames) {
+    using namespace std::string_literals;
+    for (std::string chemin : {"D:\\..\0"s, "D:\\..\0\\d"s, "D:\\vbWPKQBT\ttables"s,
+                               "D:\\amb\\Fiche.txt\r"s, "\\\\serveur\\pa\x1Frt\\x"s, "relatif\n"s})
+        EXPECT_EQ(erreur(chemin), ErreurNomIncorrect) << chemin;
+    EXPECT_THROW(chemins.pourCreation("D:\\vbWPKQBT\\nouveau\0.txt"s), FileError);
+}
+
 TEST_F(CheminsWindows, newFilesKeepTheProgramsSpellingUnderExistingFolders) {
     EXPECT_EQ(chemins.pourCreation("D:\\VBWPKQBT\\TABLES\\NEWADR.QBT"),
               d / "vbWPKQBT/tables/NEWADR.QBT");

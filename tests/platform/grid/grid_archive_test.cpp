@@ -80,3 +80,51 @@ TEST(GridArchive, errorsNameTheArchive) {
         EXPECT_EQ(e.chemin(), pasZip.string());
     }
 }
+
+namespace {
+
+// Puts `taille` as the member's uncompressed size in its local and central headers.
+void declarerTaille(std::string& octets, std::uint32_t taille) {
+    auto poser = [&](std::string_view signature, std::size_t champ) {
+        auto p = octets.find(signature);
+        ASSERT_NE(p, std::string::npos);
+        for (int i = 0; i < 4; ++i) octets[p + champ + std::size_t(i)] = char(taille >> (8 * i));
+    };
+    poser("PK\x03\x04", 22);
+    poser("PK\x01\x02", 24);
+}
+
+int erreurLecture(const std::filesystem::path& fichier) {
+    try {
+        readArchiveMember(fichier.string());
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.chemin(), fichier.string());
+        return e.numero();
+    }
+    return 0;
+}
+
+} // namespace
+
+// A small archive may hold a member of gigabytes: its size is refused before it is read.
+TEST(GridArchive, aMemberLargerThanTheLimitOrThanItsDeclaredSizeIsUnreadable) {
+    DossierTemporaire dossier;
+    auto fichier = dossier.chemin() / "zoe00003.ABC";
+    ecrireArchive(fichier, {{"local", std::string(kTailleMembreMaximale + 1, '\t')}});
+    EXPECT_LT(std::filesystem::file_size(fichier), 1u << 20);
+    EXPECT_EQ(erreurLecture(fichier), ErreurArchiveIllisible) << "declared too large";
+
+    std::string octets = pyl::test::lireOctets(fichier);
+    declarerTaille(octets, 100);
+    ecrireOctets(fichier, octets);
+    EXPECT_EQ(erreurLecture(fichier), ErreurArchiveIllisible) << "gives more than declared";
+
+    ecrireArchive(fichier, {{"local", "3\nDUPONT\n"}});
+    octets = pyl::test::lireOctets(fichier);
+    declarerTaille(octets, 5);
+    ecrireOctets(fichier, octets);
+    EXPECT_EQ(erreurLecture(fichier), ErreurArchiveIllisible) << "gives less than declared";
+
+    ecrireArchive(fichier, {{"local", std::string(kTailleMembreMaximale, 'x')}});
+    EXPECT_EQ(readArchiveMember(fichier.string()).size(), kTailleMembreMaximale) << "the limit";
+}

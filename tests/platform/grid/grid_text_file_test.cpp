@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include "platform/files/file_error.h"
 #include "platform/grid/grid_text_file.h"
 #include "platform/text/windows1252.h"
@@ -19,6 +21,12 @@ int numeroErreur(auto&& action) {
         return e.numero();
     }
     return 0;
+}
+
+// Bytes the process has taken from the heap (glibc), small blocks and mapped ones.
+std::size_t tasEnUsage() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 } // namespace
@@ -74,6 +82,25 @@ TEST(GridTextFile, loadingTakesItsSizeFromTheFile) {
     loadTabText(g, "");
     EXPECT_EQ(g.rows(), 0) << "an empty file gives no rows";
     EXPECT_EQ(g.fixedRows(), 0);
+}
+
+// One wide line then thousands of empty ones used to give every line the widest line's cells.
+TEST(GridTextFile, aWideLineDoesNotWidenTheOthersInMemory) {
+    std::string texte = std::string(4000, '\t') + std::string(4000, '\n');
+    std::size_t avant = tasEnUsage();
+    Grid g;
+    loadTabText(g, texte);
+    EXPECT_LT(tasEnUsage() - avant, std::size_t(16) << 20) << "an 8 KB file stays small";
+    ASSERT_EQ(g.rows(), 4000);
+    ASSERT_EQ(g.cols(), 4001);
+    EXPECT_EQ(g.textMatrix(3999, 4000), "");
+    g.setTextMatrix(3999, 4000, "fin");
+    EXPECT_EQ(g.textMatrix(3999, 4000), "fin");
+    EXPECT_EQ(g.textMatrix(3999, 3999), "");
+
+    Grid petite;
+    loadTabText(petite, "a\tb\tc\r\nd\r\n");
+    EXPECT_EQ(gridToTabText(petite), "a\tb\tc\r\nd\t\t\r\n") << "short rows save full";
 }
 
 TEST(GridTextFile, savesWithOrWithoutTheTitleRows) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 
 #include "platform/text/numbers.h"
 
@@ -49,6 +51,14 @@ TEST(Centimes, takesValueTimes100PlusAThousandthTruncated) {
     for (auto [valeur, attendu] : cas) EXPECT_EQ(centimes(valeur), attendu) << valeur;
     EXPECT_EQ(centimes(std::string_view("123,45")), 12300);
     EXPECT_EQ(centimes(std::string_view("1 234.56")), 123456);
+}
+
+TEST(Centimes, amountsBeyondSixtyFourBitCentsAreInputErrors) {
+    for (std::string_view texte : {"93000000000000000", "-93000000000000000"})
+        EXPECT_THROW(centimes(texte), std::out_of_range) << texte;
+    EXPECT_THROW(centimes(std::numeric_limits<double>::infinity()), std::out_of_range);
+    EXPECT_THROW(centimes(std::numeric_limits<double>::quiet_NaN()), std::out_of_range);
+    EXPECT_EQ(centimes(std::string_view("90000000000000000")), 9000000000000000000);
 }
 
 TEST(MontantSigne, readsTheSignAfterTheZeros) {
