@@ -338,9 +338,9 @@ TEST_F(JeuCycleTue, theNextOpeningOfTheCycleFinishesWhatAKilledRunLeft) {
 
 TEST_F(JeuCycleTue, killsAtRandomPointsLeaveOneWholeGenerationOnceRecovered) {
     std::mt19937 hasard(20260301);
-    std::uniform_int_distribution<int> delai(0, 40000); // microseconds
-    int enPlace = 0;                                    // the generation the folder holds
-    int suivante = 1;                                   // the first one the next child writes
+    std::uniform_int_distribution<int> delai(0, 150000); // microseconds
+    int enPlace = 0;                                     // the generation the folder holds
+    int suivante = 1;                                    // the first one the next child writes
     for (int essai = 0; essai < 15; ++essai) {
         lancer(suivante, Arret::Jamais);
         ::usleep(useconds_t(delai(hasard)));
