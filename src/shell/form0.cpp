@@ -13,6 +13,7 @@
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
 #include "records/length_prefixed_table.h"
+#include "records/login_context.h"
 #include "shell/messages.h"
 #include "shell/programme.h"
 

@@ -7,6 +7,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
+#include "records/login_context.h"
 #include "shell/messages.h"
 #include "shell/programme.h"
 
@@ -160,45 +161,28 @@ void Form91::Command1_Click() {
 }
 
 bool Form91::etablirContexte() {
-    std::string ligne = Combo1.list(Combo1.listIndex());
-    auto tiret = ligne.find('-');
-    if (tiret == std::string::npos) {
+    ContexteCible cible = contexteDeCible(p_.connexion, Combo1.list(Combo1.listIndex()),
+                                          p_.TableCibles, p_.SuffixeAppli);
+    p_.connexion = cible.connexion;
+    switch (cible.refus) {
+    case RefusContexte::Aucun:
+        break;
+    case RefusContexte::TiretAbsent:
         p_.ui.msgBox("Erreur manque -");
         p_.ui.endProgram();
-    }
-    double numero = valeurNumerique(std::string_view(ligne).substr(0, tiret));
-    int k = numero >= 1 && numero <= p_.NombreCibles ? int(numero) : 0;
-    p_.connexion.IndexCible = std::int16_t(k);
-
-    std::string lieu(sansBlancs(p_.champCible(k, 1)));
-    if (lieu.empty()) {
+    case RefusContexte::LieuAbsent:
         p_.ui.msgBox("Site absent C E ????");
         p_.ui.endProgram();
-    }
-    // Site and Extension become path components: refused before anything is made of them.
-    std::string site = p_.champCible(k, 2);
-    std::string extension = p_.champCible(k, 3);
-    if (!estNomSimple(site)) {
-        p_.ui.msgBox(messageNomIncorrect("Site", site));
+    case RefusContexte::SiteIncorrect:
+        p_.ui.msgBox(messageNomIncorrect("Site", cible.valeurRefusee));
         return false;
-    }
-    if (!estNomSimple(extension)) {
-        p_.ui.msgBox(messageNomIncorrect("Extension", extension));
+    case RefusContexte::ExtensionIncorrecte:
+        p_.ui.msgBox(messageNomIncorrect("Extension", cible.valeurRefusee));
         return false;
-    }
-
-    bool lecteur = lieu.size() == 1;
-    std::string racine = lieu + (lecteur ? ":\\vb" : "\\vb") + site + p_.SuffixeAppli;
-    p_.connexion.CheminDonnees = majuscules(racine);
-    p_.connexion.ExtensionCible = majuscules(extension);
-    p_.connexion.SectionReseau = majuscules(p_.champCible(k, 6));
-    // Trimmed as the login list trims it: a target listed as "H" must log in as "H".
-    p_.connexion.TypeCible = majuscules(sansBlancs(p_.champCible(k, 8)));
-    if (p_.connexion.TypeCible != "C" && p_.connexion.TypeCible != "H") {
+    case RefusContexte::TypeIncorrect:
         p_.ui.msgBox("VOIR LETTRE C ou H");
         return false;
     }
-    p_.connexion.ExtensionTables = majuscules(p_.SuffixeAppli);
 
     // The account before any folder: a refused login leaves nothing behind.
     if (!p_.reglages.compteConfigure()) {
@@ -212,7 +196,7 @@ bool Form91::etablirContexte() {
         return false;
     }
     // A drive letter's data root is made by the target editor's folder tree, not here.
-    if (!lecteur) creerRacine(lieu, racine);
+    if (!cible.lecteur) creerRacine(cible.lieu, cible.racine);
     return true;
 }
 

@@ -13,7 +13,7 @@
 #include "records/b2_layouts.h"
 #include "records/field_masks.h"
 #include "records/length_prefixed_table.h"
-#include "shell/centre_tables.h"
+#include "shell/centre_tables_load.h"
 #include "shell/destination_table_load.h"
 #include "shell/form1.h"
 #include "shell/messages.h"

@@ -47,15 +47,6 @@ std::string descriptionErreur(int numero) {
     }
 }
 
-bool estNomSimple(std::string_view valeur) {
-    for (char c : valeur) {
-        bool lettre = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        bool chiffre = c >= '0' && c <= '9';
-        if (!lettre && !chiffre && c != '-' && c != '_') return false;
-    }
-    return true;
-}
-
 std::string messageNomIncorrect(std::string_view champ, std::string_view valeur) {
     return "Valeur refusée pour "_w + std::string(champ) + " : \"" + std::string(valeur) +
            "\"\r\nSeuls les lettres, les chiffres, - et _ sont admis ; rien n'a été créé."_w;

@@ -1,7 +1,6 @@
 // The texts the shell's error handlers show, built in one place so that every handler words its
-// box alike, and the plain-name rule for the values that become one component of a path (a site
-// code, an extension): letters, digits, "-" and "_" only, so no separator or ".." can lead
-// outside the data root. Texts are Windows-1252.
+// box alike, and the refusal of a value that is not a plain name (records/login_context.h).
+// Texts are Windows-1252.
 #pragma once
 
 #include <string>
@@ -22,8 +21,6 @@ std::string messageDossierReserve(std::string_view chemin, std::string_view proc
 // The description of an error number, as the boxes that show one word it.
 std::string descriptionErreur(int numero);
 
-// Letters, digits, "-" and "_"; an empty text holds nothing unsafe and passes.
-bool estNomSimple(std::string_view valeur);
 // The refusal of a value that is not a plain name, naming the field and the value.
 std::string messageNomIncorrect(std::string_view champ, std::string_view valeur);
 

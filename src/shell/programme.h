@@ -1,33 +1,24 @@
-// The running program's state: what the old program kept in module-level globals (the login
-// context, the workstation number, the targets read at start-up, the layout factors...) with
-// their own names, the installation settings and the services it works through, and its forms.
-// One object for the run; the procedures take it by reference.
+// The running program: its state (records/program_state.h, the old module-level globals), the
+// installation settings and the services it works through, and its forms. One object for the
+// run; the procedures take it by reference, the rules and runs of billing its state alone.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/files/installation_settings.h"
 #include "platform/files/windows_path.h"
 #include "platform/print/printers.h"
 #include "platform/ui/ui.h"
-#include "records/b2_layouts.h"
-#include "records/destination_table.h"
-#include "records/field_masks.h"
-#include "records/login_context.h"
-#include "shell/centre_tables.h"
+#include "records/program_state.h"
 #include "shell/form0.h"
 #include "shell/form1.h"
 #include "shell/form91.h"
 #include "shell/form95.h"
 #include "shell/main_menu.h"
-#include "shell/prompt_table.h"
 
 namespace pyl {
 
-class Programme {
+class Programme : public EtatProgramme {
   public:
     // Makes the installation's drives and shares the paths in use for the run.
     Programme(Ui& ui, InstallationSettings reglages, Printers& imprimantes);
@@ -40,59 +31,11 @@ class Programme {
 
     // "C:\basic\": the workstation folder at the root of the program's drive.
     std::string dossierBasic() const;
-    // Field `champ` (1-based) of target k (1-based), empty outside the table.
-    std::string champCible(int k, int champ) const;
 
     Ui& ui;
     InstallationSettings reglages;
     PathMap chemins;
     Printers& imprimantes;
-
-    ContexteConnexion connexion;
-    std::string NumeroPoste;
-    std::string CodeAppli;
-    std::string SuffixeAppli;
-    // Target k is TableCibles[k - 1], its fields in file order.
-    std::vector<std::vector<std::string>> TableCibles;
-    int NombreCibles = 0;
-    std::array<std::string, 13> NomsMois;
-    double EchelleLargeur = 1;
-    double EchelleHauteur = 1;
-    std::string CheminDossier;
-
-    // The centre's tables, loaded by prepa (shell/centre_tables.h).
-    TablesCentre tables;
-
-    // Main window: screen code, menu choice, cycle, calendar tables and what its load finds.
-    int EtatEcran = 0;
-    int ChoixMenu = 0;
-    std::string NumeroCycle;
-    // Months 1 to 12 (element 0 unused); February is set by the Parts that walk a given year.
-    std::array<std::int16_t, 13> JoursParMois{};
-    // The letter of section i is element i (1 to 26).
-    std::array<std::string, 27> LettresSections;
-    int DerniereAnneePlanning = 0;
-    // Masque11, Masque55, Masque13 and Masque53, as the patient-file reader takes them.
-    MasquesDossier masques;
-    int nauxil = 0;
-    // The run's start stamp, written to the run trace at the end of the run.
-    std::string MarqueLancement;
-
-    // The parameter dialog's contract (shell/form95.h): the job, the dialog's place in twips,
-    // the result (0 cancelled, 1 accepted, 9 preset by a caller) and the answers; the last
-    // marked cycle before the current one, as the dialog's load found it.
-    std::string CodeQuestionnaire;
-    std::int16_t HautQuestionnaire = 0;
-    std::int16_t GaucheQuestionnaire = 0;
-    std::int16_t LargeurQuestionnaire = 0;
-    std::int16_t RetourQuestionnaire = 0;
-    TableReponses ReponsesParametres;
-    std::string DernierCycleMarque;
-
-    // The B2 field tables (records/b2_layouts.h) and the teletransmission destination table
-    // (records/destination_table.h), both loaded by the main window.
-    ChampsB2 champsB2;
-    pyl::TableTeletrans TableTeletrans;
 
     // The tiles' procedures of the other subsystems, filled in by the application.
     EtapesMenu etapesMenu;

@@ -21,6 +21,8 @@ class LecteursTemporaires {
         for (const auto& [lettre, dossier] : lecteurs) chemins.definirLecteur(lettre, dossier);
         definirChemins(std::move(chemins));
     }
+    // The mapping of an installation file, as the program makes it.
+    explicit LecteursTemporaires(PathMap chemins) { definirChemins(std::move(chemins)); }
     ~LecteursTemporaires() {
         fermerTousLesFichiers();
         definirChemins({});

@@ -12,10 +12,9 @@
 #include <string_view>
 #include <variant>
 
-namespace pyl {
+#include "records/prompt_table.h"
 
-// ReponsesParametres: row k holds dialog row k - 1, column 1 its label, column 2 its value.
-using TableReponses = std::array<std::array<std::string, 3>, 100>;
+namespace pyl {
 
 inline constexpr std::int32_t kSansDateLimite = 99999999;
 

@@ -1,4 +1,4 @@
-#include "shell/centre_tables.h"
+#include "records/centre_tables.h"
 
 #include "platform/files/file_error.h"
 #include "platform/files/file_system.h"
@@ -7,9 +7,7 @@
 #include "platform/grid/grid_text_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
-#include "platform/ui/ui.h"
 #include "records/length_prefixed_table.h"
-#include "shell/programme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +60,11 @@ constexpr int kLignesTenuePrix = 99;
 // An index a table's data would take past the bound of its table in memory.
 struct IndiceHorsLimites {};
 
+// A check of the load that refuses the tables.
+struct TablesRefusees {
+    RefusTables refus;
+};
+
 int entier(double valeur) {
     double arrondi = std::nearbyint(valeur);
     if (!(std::abs(arrondi) < double(std::numeric_limits<int>::max()))) throw IndiceHorsLimites{};
@@ -82,14 +85,12 @@ std::string cellule(const Grid& grille, int ligne, int colonne) {
     return colonne < grille.cols() ? grille.textMatrix(ligne, colonne) : std::string();
 }
 
-class Prepa {
+class Lecture {
   public:
-    explicit Prepa(Programme& p) : p_(p), t_(p.tables) {}
+    explicit Lecture(const ContexteConnexion& connexion) : connexion_(connexion) {}
 
-    void charger() {
-        t_ = TablesCentre{};
+    ChargementTables lire() {
         try {
-            remplirLettres();
             chargerCodes();
             chargerFiche();
             copierEntetes();
@@ -98,33 +99,31 @@ class Prepa {
             convertirPrix();
             chargerPrix();
             chargerCaisses();
+        } catch (const TablesRefusees& e) {
+            refuser(e.refus);
         } catch (const FileError& e) {
             erreurChargement(e.numero());
         } catch (const IndiceHorsLimites&) {
             erreurChargement(kErreurIndice);
         }
+        return std::move(c_);
     }
 
   private:
     std::string cheminTables(std::string_view nom) const {
-        return p_.connexion.CheminDonnees + "\\tables\\" + std::string(nom);
+        return connexion_.CheminDonnees + "\\tables\\" + std::string(nom);
     }
     std::string cheminTablesExtension(std::string_view nom) const {
-        return cheminTables(nom) + "." + p_.connexion.ExtensionTables;
+        return cheminTables(nom) + "." + connexion_.ExtensionTables;
     }
 
-    [[noreturn]] void finAvecMessage(std::string_view message) {
-        p_.ui.msgBox(message);
-        fermerTousLesFichiers();
-        p_.ui.endProgram();
+    void refuser(RefusTables refus) {
+        c_.refus = refus;
+        c_.chemin = chemin_;
     }
-    [[noreturn]] void finApresFermeture(std::string_view message) {
-        fermerTousLesFichiers();
-        p_.ui.msgBox(message);
-        p_.ui.endProgram();
-    }
-    [[noreturn]] void erreurChargement(int numero) {
-        finAvecMessage(chemin_ + " Module prépa Erreur no "_w + nombreTexte(numero));
+    void erreurChargement(int numero) {
+        refuser(RefusTables::ErreurChargement);
+        c_.numero = numero;
     }
 
     // A table file read whole, created empty when missing; an access fault reads as empty.
@@ -146,15 +145,10 @@ class Prepa {
         }
     }
 
-    void remplirLettres() {
-        for (std::size_t i = 1; i <= 26; ++i)
-            p_.LettresSections[i] = std::string(1, char('A' + i - 1));
-    }
-
     void chargerCodes() {
         chemin_ = cheminTables("code.qbt");
         std::string contenu = lireTable();
-        if (contenu.empty()) finAvecMessage("Voir tables-codes");
+        if (contenu.empty()) throw TablesRefusees{RefusTables::CodesVides};
         for (const auto& entree : lireTableLongueurs(contenu, FormeTable::fixe(3), chemin_).lignes)
             garderCode(sansBlancsDroite(entree[0]), valeurNumerique(entree[1]), entree[2]);
         if (t_.NombreBanques == 0) {
@@ -184,10 +178,10 @@ class Prepa {
         chemin_ = cheminTables("signal1.qbt");
         t_.CheminTable = chemin_;
         std::string contenu = lireTable();
-        if (contenu.empty()) finAvecMessage("Voir fiche signalétique"_w);
+        if (contenu.empty()) throw TablesRefusees{RefusTables::FicheVide};
         TableLongueurs fiche = lireTableLongueurs(contenu, FormeTable::colonnesPlusUne(), chemin_);
         int lignes = fiche.premierCompte, sections = fiche.secondCompte;
-        if (sections != t_.NombreSections) finApresFermeture("Clicker sur Fiche signalétique"_w);
+        if (sections != t_.NombreSections) throw TablesRefusees{RefusTables::SectionsFiche};
         verifieIndice(lignes, 0, kMaxLignesFiche);
         verifieIndice(sections, 0, kMaxSectionsFiche);
         t_.nombreLignesFiche = lignes;
@@ -199,7 +193,7 @@ class Prepa {
                 ligne[std::size_t(s)] = std::string(sansBlancs(cellules[std::size_t(s)]));
         }
         if (!t_.TableSignaletique[2][0].starts_with("NO"))
-            finApresFermeture("SVP Cliquez sur Fiche Signalétique\r\n(raison technique)"_w);
+            throw TablesRefusees{RefusTables::LigneFinessFiche};
     }
 
     void copierEntetes() {
@@ -214,7 +208,7 @@ class Prepa {
         for (int s = 1; s <= t_.NombreSections; ++s)
             for (int r = 1; r <= t_.nombreLignesFiche; ++r)
                 texte += t_.TableSignaletique[std::size_t(r)][std::size_t(s)];
-        SiteCentre site = chercheCodeSite(majuscules(texte), p_.connexion.TypeCible);
+        SiteCentre site = chercheCodeSite(majuscules(texte), connexion_.TypeCible);
         t_.CodeSite = std::move(site.CodeSite);
         t_.TitrePrefacturation = std::move(site.TitrePrefacturation);
     }
@@ -237,8 +231,7 @@ class Prepa {
         if (existe(nouveau)) return;
         chemin_ = cheminTablesExtension("signal2");
         std::string contenu = lireTable();
-        if (contenu.empty())
-            finAvecMessage("Voir prix de journée : fichier "_w + chemin_ + " vide");
+        if (contenu.empty()) throw TablesRefusees{RefusTables::PrixAnciensVides};
         TableLongueurs ancien = lireTableLongueurs(contenu, FormeTable::colonnesPlusUne(), chemin_);
         int lignes = ancien.premierCompte;
         int cellules = ancien.secondCompte + 1;
@@ -272,8 +265,7 @@ class Prepa {
         if (colonne == 2 || colonne == 3) {
             double jour = valeurNumerique(valeur);
             if (jour > 3112 || jour < 101) {
-                p_.ui.msgBox(valeur +
-                             "   Voir date prix de journée seulement 4 chiffres exemple 0105"_w);
+                c_.joursPrixRefuses.push_back(valeur);
                 return {};
             }
         }
@@ -312,7 +304,7 @@ class Prepa {
         else if (annee >= 80 && annee <= 99)
             annee += 1900;
         if (annee < kPremiereAnneePrix) return;
-        if (debut.size() != 4 || fin.size() != 4) finAvecMessage("Voir date repère prix !!!"_w);
+        if (debut.size() != 4 || fin.size() != 4) throw TablesRefusees{RefusTables::DateReperePrix};
         auto mmjj = [](const std::string& jjmm) { return jjmm.substr(2, 2) + jjmm.substr(0, 2); };
         int indice = entier(annee) - kPremiereAnneePrix;
         verifieIndice(indice, 0, kDerniereAnneePrix - kPremiereAnneePrix);
@@ -355,15 +347,43 @@ class Prepa {
         t_.NombreCaisses = adresses.premierCompte;
     }
 
-    Programme& p_;
-    TablesCentre& t_;
+    const ContexteConnexion& connexion_;
+    ChargementTables c_;
+    TablesCentre& t_ = c_.tables;
     std::string chemin_; // the table being worked on, named in the fault message
 };
 
+// A price text of the table: a comma is its decimal point.
+std::int64_t centimesPrix(std::string_view texte) {
+    std::string prix(texte);
+    std::replace(prix.begin(), prix.end(), ',', '.');
+    return centimes(prix);
+}
+
 } // namespace
 
-void prepa(Programme& p) {
-    Prepa(p).charger();
+ChargementTables lireTablesCentre(const ContexteConnexion& connexion) {
+    return Lecture(connexion).lire();
+}
+
+std::optional<PrixPeriode> prixSectionDate(const TablesCentre& tables, int section,
+                                           const Date& date) {
+    int indice = date.annee - kPremiereAnneePrix;
+    if (section < 1 || section > kMaxSectionsPrix || indice < 0 ||
+        indice > kDerniereAnneePrix - kPremiereAnneePrix)
+        return std::nullopt;
+    std::string_view periodes = tables.TablePrix[std::size_t(section)][std::size_t(indice)];
+    int mmjj = date.mois * 100 + date.jour;
+    int periode = 0;
+    for (std::size_t debut = 0; debut + kLongueurPeriodePrix <= periodes.size();
+         debut += kLongueurPeriodePrix) {
+        std::string_view entree = periodes.substr(debut, kLongueurPeriodePrix);
+        ++periode;
+        if (valeurNumerique(entree.substr(0, 4)) <= mmjj &&
+            mmjj <= valeurNumerique(entree.substr(4, 4)))
+            return PrixPeriode{centimesPrix(entree.substr(8)), periode};
+    }
+    return std::nullopt;
 }
 
 } // namespace pyl

@@ -1,23 +1,27 @@
-// The centre's tables, loaded once by the main window (form1.prepa) from the folder `tables` of
-// the data root and read from memory by the rest of the run: the codes table (sections, banks,
-// third payers, act types), the identity sheet with its per-section rows, the site code found in
-// it, the daily-price table and the fund addresses. The old price file `signal2` is converted
-// once into the tab-text `nsignal2`, the only file written here (atomic replace).
+// The centre's tables, read once at the main window's load from the folder `tables` of the data
+// root and read from memory by the rest of the run: the codes table (sections, banks, third
+// payers, act types), the identity sheet with its per-section rows, the site code found in it,
+// the daily-price table and the fund addresses. The old price file `signal2` is converted once
+// into the tab-text `nsignal2`, the only file written here (atomic replace).
 // Indexes are those of the tables themselves: 1-based, element 0 unused (the price table's year
 // index is year - 1990, from 0). Every bound a table's data could pass (banks, third-payer
-// numbers, sheet rows and sections, price years and cells, funds) is checked and reported as
-// error 9 naming the table, as any other load fault: the message, all files closed, the end of
-// the program. An access fault (75) reads as an empty table, or skips the write it hit.
+// numbers, sheet rows and sections, price years and cells, funds) is refused as error 9 naming
+// the table, as any other file fault is; an access fault (75) reads as an empty table, or skips
+// the write it hit. Prices are whole cents once looked up, the price text read with a comma as
+// its decimal point.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace pyl {
+#include "platform/text/dates.h"
+#include "records/login_context.h"
 
-class Programme;
+namespace pyl {
 
 inline constexpr int kMaxBanques = 10;
 inline constexpr int kMaxTiersPayants = 100;
@@ -83,8 +87,39 @@ struct SiteCentre {
 // its regrouping for a target of this type ("C" or "H"); empty when none is found.
 SiteCentre chercheCodeSite(std::string_view texteFiche, std::string_view typeCible);
 
-// form1.prepa: loads every table into p.tables, or shows the table's message and ends the
-// program (ProgrammeTermine).
-void prepa(Programme& p);
+// Why a load refused the tables; the shell words the message and ends the program.
+enum class RefusTables {
+    Aucun,
+    CodesVides,       // code.qbt empty
+    FicheVide,        // signal1.qbt empty
+    SectionsFiche,    // the sheet's section count is not the codes' one
+    LigneFinessFiche, // row 2's label does not begin with "NO"
+    PrixAnciensVides, // no nsignal2 and an empty signal2
+    DateReperePrix,   // a period day of nsignal2 not 4 characters long
+    ErreurChargement, // a file fault or a bound passed: numero, with chemin
+};
+
+struct ChargementTables {
+    TablesCentre tables; // complete only when refus is Aucun; as far as it got otherwise
+    RefusTables refus = RefusTables::Aucun;
+    std::string chemin; // the table being read when refused
+    int numero = 0;     // the error number of ErreurChargement
+    // The old price table's day cells refused by the conversion (emptied in nsignal2), in order.
+    std::vector<std::string> joursPrixRefuses;
+};
+
+// Reads every table of <CheminDonnees>\tables; the site regrouping depends on TypeCible.
+ChargementTables lireTablesCentre(const ContexteConnexion& connexion);
+
+// The price of a section on a date from TablePrix: the first period of that year whose first
+// day <= mmdd <= last day, and its index (1 for the first period of the year's cell). A section
+// outside 1 to 30, a year outside the table or no period is not found.
+struct PrixPeriode {
+    std::int64_t centimes = 0;
+    int periode = 0;
+    bool operator==(const PrixPeriode&) const = default;
+};
+std::optional<PrixPeriode> prixSectionDate(const TablesCentre& tables, int section,
+                                           const Date& date);
 
 } // namespace pyl

@@ -1,4 +1,4 @@
-#include "shell/prompt_table.h"
+#include "records/prompt_table.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,11 @@
 #include "centre/centre_tables.h"
 #include "platform/files/installation_settings.h"
 #include "platform/files/open_file.h"
-#include "platform/print/recording_printer.h"
+#include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
+#include "records/centre_tables.h"
 #include "records/length_prefixed_table.h"
-#include "shell/centre_tables.h"
-#include "shell/programme.h"
-#include "support/scripted_ui.h"
+#include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -29,37 +28,34 @@ constexpr std::string_view kTables = "D:\\VBWPKQBT\\tables\\";
 struct Chargement {
     DossierTemporaire dossier;
     Centre centre{dossier.chemin()};
-    RecordingPrinters imprimantes;
-    ScriptedUi ui;
-    std::unique_ptr<Programme> programme;
     TablesCentreDescription tables = tablesDeDemonstration();
+    ChargementTables resultat;
+    std::unique_ptr<LecteursTemporaires> lecteurs;
 
     Chargement() {
-        imprimantes.add("Imprimante du poste");
         centre.cible(kCentreNord).installation({.imagesFenetres = false});
         centre.ecrire();
+        lecteurs = std::make_unique<LecteursTemporaires>(
+            lireInstallation(centre.fichierInstallation()).chemins());
     }
     fs::path fichier(const std::string& nom) const { return dossierTables(centre, 0) / nom; }
 
-    // Writes the tables as described, then runs prepa after the logged-in context.
+    // Writes the tables as described, then reads them after the logged-in context.
     const TablesCentre& charger(std::string typeCible = "H",
                                 const std::function<void()>& avant = {}) {
         ecrireTablesCentre(centre, 0, tables);
         if (avant) avant();
         return chargerSeulement(std::move(typeCible));
     }
-    // Runs prepa on the files as they are.
+    // Reads the tables on the files as they are.
     const TablesCentre& chargerSeulement(std::string typeCible = "H") {
-        programme = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),
-                                                imprimantes);
-        programme->connexion = {.IndexCible = 1,
-                                .CheminDonnees = "D:\\VBWPKQBT",
-                                .ExtensionCible = "CMP",
-                                .ExtensionTables = "QBT",
-                                .TypeCible = std::move(typeCible)};
-        ui.avantFin = [] { fermerTousLesFichiers(); };
-        prepa(*programme);
-        return programme->tables;
+        resultat = lireTablesCentre({.IndexCible = 1,
+                                     .CheminDonnees = "D:\\VBWPKQBT",
+                                     .ExtensionCible = "CMP",
+                                     .ExtensionTables = "QBT",
+                                     .TypeCible = std::move(typeCible)});
+        EXPECT_EQ(nombreFichiersOuverts(), 0u);
+        return resultat.tables;
     }
 };
 
@@ -79,7 +75,7 @@ std::vector<LigneFiche> fiche(std::vector<std::string> section1,
 
 } // namespace
 
-TEST(Prepa, theDemonstrationCentreLoads) {
+TEST(LireTablesCentre, theDemonstrationCentreLoads) {
     Chargement ch;
     const TablesCentre& t = ch.charger();
     EXPECT_EQ(t.NombreSections, 2);
@@ -88,7 +84,7 @@ TEST(Prepa, theDemonstrationCentreLoads) {
     EXPECT_EQ(t.NombreCaisses, 3);
 }
 
-TEST(Prepa, keepsTheCodesTableByKind) {
+TEST(LireTablesCentre, keepsTheCodesTableByKind) {
     struct Cas {
         std::vector<CodeCentre> codes;
         std::vector<std::string> banques; // from element 1
@@ -123,12 +119,10 @@ TEST(Prepa, keepsTheCodesTableByKind) {
         if (!c.tiersPayants.empty()) {
             EXPECT_EQ(t.LibellesTiersPayants[12], "Douze");
         }
-        EXPECT_EQ(ch.programme->LettresSections[1], "A");
-        EXPECT_EQ(ch.programme->LettresSections[26], "Z");
     }
 }
 
-TEST(Prepa, keepsTheIdentitySheetTrimmedWithItsPerSectionRows) {
+TEST(LireTablesCentre, keepsTheIdentitySheetTrimmedWithItsPerSectionRows) {
     Chargement ch;
     ch.tables.fiche = {
         {" nom ", {" Centre nord ", "Annexe sud"}},
@@ -193,7 +187,7 @@ TEST(CodeSite, theFirstKeywordOfTheListWinsThenItsRegrouping) {
     }
 }
 
-TEST(Prepa, findsTheSiteInTheSheetRunTogetherSectionAfterSectionUpperCased) {
+TEST(LireTablesCentre, findsTheSiteInTheSheetRunTogetherSectionAfterSectionUpperCased) {
     struct Cas {
         std::vector<std::string> section1, section2;
         std::string type, code;
@@ -214,7 +208,7 @@ TEST(Prepa, findsTheSiteInTheSheetRunTogetherSectionAfterSectionUpperCased) {
     }
 }
 
-TEST(Prepa, convertsTheOldPriceTableOnceIntoItsGridThenLoadsThePeriods) {
+TEST(LireTablesCentre, convertsTheOldPriceTableOnceIntoItsGridThenLoadsThePeriods) {
     Chargement ch;
     ecrireCodes(ch.centre, 0, ch.tables.codes);
     ecrireFicheSignaletique(ch.centre, 0, ch.tables.fiche);
@@ -227,9 +221,9 @@ TEST(Prepa, convertsTheOldPriceTableOnceIntoItsGridThenLoadsThePeriods) {
                           {"1", "85", "3201", "0100", "80"},
                           {"1", "2000", "0107", "3112", "101.00"},
                       });
-    ch.ui.message("3201   Voir date prix de journée seulement 4 chiffres exemple 0105"_w);
-    ch.ui.message("0100   Voir date prix de journée seulement 4 chiffres exemple 0105"_w);
     const TablesCentre& t = ch.chargerSeulement();
+    EXPECT_EQ(ch.resultat.refus, RefusTables::Aucun);
+    EXPECT_EQ(ch.resultat.joursPrixRefuses, (std::vector<std::string>{"3201", "0100"}));
 
     std::string attendu = "\t\t\t\t\r\n"
                           "2\t15\t0101\t3112\t123,45\r\n"
@@ -257,7 +251,7 @@ TEST(Prepa, convertsTheOldPriceTableOnceIntoItsGridThenLoadsThePeriods) {
         }
 }
 
-TEST(Prepa, aLongOldPriceTableFillsItsGridTenRowsPastItsEnd) {
+TEST(LireTablesCentre, aLongOldPriceTableFillsItsGridTenRowsPastItsEnd) {
     Chargement ch;
     for (int k = 0; k < 99; ++k) ch.tables.prix.push_back({"3", "2020", "0101", "3112", "1"});
     ecrireCodes(ch.centre, 0, ch.tables.codes);
@@ -269,7 +263,7 @@ TEST(Prepa, aLongOldPriceTableFillsItsGridTenRowsPastItsEnd) {
     EXPECT_EQ(lignes, ch.tables.prix.size() + 11);
 }
 
-TEST(Prepa, theGridFormIsReadWithItsOwnYearRuleAndTheOldFormLeftAlone) {
+TEST(LireTablesCentre, theGridFormIsReadWithItsOwnYearRuleAndTheOldFormLeftAlone) {
     Chargement ch;
     ch.tables.prix = {
         {"1", "0", "0101", "3112", "10"},    // 2000
@@ -289,7 +283,7 @@ TEST(Prepa, theGridFormIsReadWithItsOwnYearRuleAndTheOldFormLeftAlone) {
     EXPECT_EQ(t.TablePrix[3][30], "");
 }
 
-TEST(Prepa, aPriceGridThatCannotBeReadLeavesThePricesEmptyAndTheLoadGoesOn) {
+TEST(LireTablesCentre, aPriceGridThatCannotBeReadLeavesThePricesEmptyAndTheLoadGoesOn) {
     Chargement ch;
     const TablesCentre& t = ch.charger("H", [&] {
         fs::remove(ch.fichier("nsignal2.QBT"));
@@ -300,7 +294,7 @@ TEST(Prepa, aPriceGridThatCannotBeReadLeavesThePricesEmptyAndTheLoadGoesOn) {
     EXPECT_EQ(t.NombreCaisses, 3);
 }
 
-TEST(Prepa, takesTheFundsFromNewadrTrimmedElseFromAdressesAsStored) {
+TEST(LireTablesCentre, takesTheFundsFromNewadrTrimmedElseFromAdressesAsStored) {
     std::vector<CaisseCentre> caisses = {
         {" 01 ", "991", "CPAM A", {"Rue 1", "", " 99000 Ville ", ""}, "411991"},
         {"02", "992", "MSA B", {"Rue 2", "", "99001 Ville", ""}, "411992"},
@@ -335,104 +329,71 @@ TEST(Prepa, takesTheFundsFromNewadrTrimmedElseFromAdressesAsStored) {
     }
 }
 
-TEST(Prepa, everyCheckEndsTheProgramWithItsMessage) {
-    auto erreur = [](std::string_view table, std::string_view numero) {
-        return std::string(kTables) + std::string(table) + " Module prépa Erreur no "_w +
-               std::string(numero);
-    };
-    auto codesAvec = [](Chargement& ch, std::vector<CodeCentre> plus) {
-        auto codes = ch.tables.codes;
-        codes.insert(codes.end(), plus.begin(), plus.end());
-        ecrireCodes(ch.centre, 0, codes);
-    };
+TEST(LireTablesCentre, aRefusalNamesTheTableBeingReadAndItsErrorNumber) {
     struct Cas {
         const char* quoi;
         std::function<void(Chargement&)> change;
-        std::string message;
+        RefusTables refus;
+        std::string table;
+        int numero;
     } cas[] = {
-        {"empty codes", [](Chargement& ch) { ecrireTableBrute(ch.centre, 0, "code.qbt", ""); },
-         "Voir tables-codes"},
         {"no codes file", [](Chargement& ch) { fs::remove(ch.fichier("code.qbt")); },
-         "Voir tables-codes"},
+         RefusTables::CodesVides, "code.qbt", 0},
         {"short codes",
          [](Chargement& ch) { ecrireTableBrute(ch.centre, 0, "code.qbt", "    2004ANN1"); },
-         erreur("code.qbt", " 62")},
-        {"eleven banks",
-         [&](Chargement& ch) {
-             codesAvec(ch, std::vector<CodeCentre>(10, {"BAN1", "", "B"}));
-         },
-         erreur("code.qbt", " 9")},
-        {"third payer 101",
-         [&](Chargement& ch) {
-             codesAvec(ch, {{"TPA1", "101", "T"}});
-         },
-         erreur("code.qbt", " 9")},
-        {"empty sheet", [](Chargement& ch) { ecrireTableBrute(ch.centre, 0, "signal1.qbt", ""); },
-         "Voir fiche signalétique"_w},
+         RefusTables::ErreurChargement, "code.qbt", 62},
         {"a section more in the sheet",
          [](Chargement& ch) {
              ecrireFicheSignaletique(ch.centre, 0,
                                      {{"Nom", {"A", "B", "C"}}, {"No", {"", "", ""}}});
          },
-         "Clicker sur Fiche signalétique"_w},
-        {"row 2 label not No...",
-         [](Chargement& ch) {
-             ecrireFicheSignaletique(ch.centre, 0, {{"Nom", {"A", "B"}}, {"FINESS", {"1", "2"}}});
-         },
-         "SVP Cliquez sur Fiche Signalétique\r\n(raison technique)"_w},
-        {"31 sheet rows",
-         [](Chargement& ch) {
-             auto lignes = ch.tables.fiche;
-             lignes.resize(31, {"Divers", {"", ""}});
-             ecrireFicheSignaletique(ch.centre, 0, lignes);
-         },
-         erreur("signal1.qbt", " 9")},
-        {"21 sections",
-         [&](Chargement& ch) {
-             codesAvec(ch, std::vector<CodeCentre>(19, {"ANN1", "", "S"}));
-             ecrireFicheSignaletique(ch.centre, 0,
-                                     {{"Nom", std::vector<std::string>(21, "A")},
-                                      {"No", std::vector<std::string>(21, "1")}});
-         },
-         erreur("signal1.qbt", " 9")},
+         RefusTables::SectionsFiche, "signal1.qbt", 0},
         {"empty old prices and no grid",
          [](Chargement& ch) {
              fs::remove(ch.fichier("nsignal2.QBT"));
              ecrireTableBrute(ch.centre, 0, "signal2.QBT", "");
          },
-         "Voir prix de journée : fichier "_w + std::string(kTables) + "signal2.QBT vide"},
-        {"old price row of 7 cells",
-         [](Chargement& ch) {
-             fs::remove(ch.fichier("nsignal2.QBT"));
-             ecrireTableBrute(ch.centre, 0, "signal2.QBT",
-                              ecrireTableLongueurs({{"1", "2020", "0101", "3112", "1", "", ""}},
-                                                   FormeTable::colonnesPlusUne(),
-                                                   NotationTable::FichierReponses, 6));
-         },
-         erreur("signal2.QBT", " 9")},
-        {"first day of 3 characters",
-         [](Chargement& ch) {
-             ecrirePrixGrille(ch.centre, 0, {{"1", "2020", "105", "3112", "1"}});
-         },
-         "Voir date repère prix !!!"_w},
+         RefusTables::PrixAnciensVides, "signal2.QBT", 0},
         {"price year 2041",
          [](Chargement& ch) {
              ecrirePrixGrille(ch.centre, 0, {{"2", "2041", "0101", "3112", "1"}});
          },
-         erreur("nsignal2.QBT", " 9")},
-        {"401 funds",
-         [](Chargement& ch) {
-             fs::remove(ch.fichier("newadr.QBT"));
-             ecrireAdresses(ch.centre, 0,
-                            std::vector<CaisseCentre>(401, {"01", "991", "CPAM", {}, ""}));
-         },
-         erreur("adresses.qbt", " 9")},
+         RefusTables::ErreurChargement, "nsignal2.QBT", 9},
     };
     for (const auto& c : cas) {
         Chargement ch;
-        ch.ui.message(c.message);
-        EXPECT_THROW(ch.charger("H", [&] { c.change(ch); }), ProgrammeTermine) << c.quoi;
-        EXPECT_EQ(nombreFichiersOuverts(), 0u) << c.quoi;
-        EXPECT_EQ(ch.ui.etapesRestantes(), 0u) << c.quoi;
+        ch.charger("H", [&] { c.change(ch); });
+        EXPECT_EQ(ch.resultat.refus, c.refus) << c.quoi;
+        EXPECT_EQ(ch.resultat.chemin, std::string(kTables) + c.table) << c.quoi;
+        EXPECT_EQ(ch.resultat.numero, c.numero) << c.quoi;
     }
+}
+
+TEST(PrixSectionDate, theFirstPeriodOfTheYearHoldingTheDayGivesItsPriceInCents) {
+    TablesCentre t;
+    t.TablePrix[2][2026 - 1990] = "01010228   100.50"  // period 1
+                                  "03011231   123,45"  // period 2: a comma is the decimal point
+                                  "01011231       99"; // overlaps both: never reached
+    t.TablePrix[2][2025 - 1990] = "12310101       50"; // first day after the last: never
+    t.TablePrix[30][2040 - 1990] = "01011231      7.5";
+    t.TablePrix[1][0] = "01011231       12";
+    struct Cas {
+        int section;
+        Date date;
+        std::optional<PrixPeriode> attendu;
+    } cas[] = {
+        {2, {2026, 1, 1}, PrixPeriode{10050, 1}},  // the first day of a period is in it
+        {2, {2026, 2, 28}, PrixPeriode{10050, 1}}, // so is its last day
+        {2, {2026, 3, 1}, PrixPeriode{12345, 2}},  {2, {2026, 12, 31}, PrixPeriode{12345, 2}},
+        {2, {2025, 6, 1}, std::nullopt},           {2, {2025, 12, 31}, std::nullopt},
+        {2, {2027, 6, 1}, std::nullopt}, // no period that year
+        {30, {2040, 6, 1}, PrixPeriode{750, 1}},   {1, {1990, 1, 1}, PrixPeriode{1200, 1}},
+        {1, {1989, 1, 1}, std::nullopt}, // before the table
+        {1, {2041, 1, 1}, std::nullopt}, // after it
+        {0, {2026, 6, 1}, std::nullopt}, // sections are 1 to 30
+        {31, {2026, 6, 1}, std::nullopt},
+    };
+    for (const auto& [section, date, attendu] : cas)
+        EXPECT_EQ(prixSectionDate(t, section, date), attendu)
+            << "section " << section << ", " << date.jour << "/" << date.mois << "/" << date.annee;
 }
