@@ -35,6 +35,20 @@ struct ForfaitActe {
 // none), replaced by the table's fee for the date when above 0.
 ForfaitActe forfaitJournalierActe(const TablesCentre& tables, int section, const Date& date);
 
+// The warning of a date outside the table is shown once per run: the run keeps one of these.
+class AvertissementForfait {
+  public:
+    // True for the first act of the run whose fee is outside the table.
+    bool aMontrer(bool horsTable) {
+        if (!horsTable || montre_) return false;
+        montre_ = true;
+        return true;
+    }
+
+  private:
+    bool montre_ = false;
+};
+
 // The warning box of a date outside the table: text and title.
 std::string texteAvertissementForfait();
 std::string titreAvertissementForfait(int annee);
