@@ -5,6 +5,7 @@
 #include "platform/text/windows1252.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace pyl {
@@ -46,8 +47,11 @@ Zones lireZones(std::string_view acte, std::size_t longueur) {
     return z;
 }
 
-double valeurCellule(const PrisesEnCharge& prises, int ligne, int colonne) {
-    return valeurNumerique(prises(ligne, colonne));
+// A typed cell may hold any number; past 32 bits it can match no table anyway.
+std::int32_t valeurCellule(const PrisesEnCharge& prises, int ligne, int colonne) {
+    double valeur = valeurNumerique(prises(ligne, colonne));
+    constexpr double kBorne = std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(std::clamp(valeur, -kBorne, kBorne));
 }
 
 std::int32_t dateCouverture(const PrisesEnCharge& prises, int ligne, int colonne) {
@@ -64,9 +68,9 @@ std::string nirNettoye(std::string_view texte) {
 
 // The coverage line's values every billed act carries.
 void valeursLigne(const PrisesEnCharge& prises, ActeDecide& decide) {
-    decide.tiersPayant = std::int32_t(valeurCellule(prises, decide.ligne, kColonneTiers));
-    decide.caisse = std::int32_t(valeurCellule(prises, decide.ligne, kColonneCaisse));
-    int taux = int(valeurCellule(prises, decide.ligne, kColonneTaux));
+    decide.tiersPayant = valeurCellule(prises, decide.ligne, kColonneTiers);
+    decide.caisse = valeurCellule(prises, decide.ligne, kColonneCaisse);
+    int taux = valeurCellule(prises, decide.ligne, kColonneTaux);
     decide.taux = taux == 0 ? 100 : taux;
     decide.nir = nirNettoye(prises(decide.ligne, kColonneNir));
     decide.cle = prises(decide.ligne, kColonneCle);
@@ -144,7 +148,7 @@ std::optional<RefusActe> controlesLigne(const ContexteDecision& contexte,
         return RefusActe::HorsCoupleChoisi;
     if (p.CoupleExclu && memeCouple(*p.CoupleExclu, decide.tiersPayant, decide.caisse))
         return RefusActe::CoupleExclu;
-    int sectionExclue = int(valeurCellule(prises, l, kColonneSectionExclue));
+    int sectionExclue = valeurCellule(prises, l, kColonneSectionExclue);
     if (sectionExclue >= 1 && sectionExclue == z.section) return RefusActe::SectionExclue;
     return std::nullopt;
 }
