@@ -265,8 +265,12 @@ TEST(PreparerLots, bytesOfTheBAndHFiles) {
     // Two invoices of row 1 given in reverse order; first lot 4 typed over the proposal 0.
     const std::vector<Facture> a = {{.ligneC = "2"}, {.ligneC = "1"}};
     Personne p{{4}};
-    PreparationLots r = preparerLots(contenu(a), deuxLignes(), parametres("V"), p.dialogue());
+    DialogueLots dialogue = p.dialogue();
+    std::vector<std::pair<int, int>> progression;
+    dialogue.progression = [&](int k, int M) { progression.emplace_back(k, M); };
+    PreparationLots r = preparerLots(contenu(a), deuxLignes(), parametres("V"), dialogue);
     ASSERT_EQ(r.echec, EchecLots::Aucun);
+    EXPECT_EQ(progression, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 
     auto complete = [](const Facture& f, std::string_view numeros) {
         std::string t = f.texte();
