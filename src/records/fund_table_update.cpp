@@ -1,5 +1,6 @@
 #include "records/fund_table_update.h"
 
+#include "platform/files/file_error.h"
 #include "platform/files/open_file.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_text_file.h"
@@ -99,8 +100,9 @@ std::string cheminNewadr(const ContexteConnexion& connexion) {
 EnregistrementCaisse enregistreCaisseAjoutee(const ContexteConnexion& connexion,
                                              const TablesCentre& tables,
                                              const AdresseCaisse& caisse) {
-    OpenFile fichier(cheminNewadr(connexion), Acces::LectureEcriture, Partage::Exclusif,
-                     Ouverture::CreerSiAbsent);
+    std::string chemin = cheminNewadr(connexion);
+    if (!estNomSimple(connexion.ExtensionTables)) throw FileError(ErreurNomIncorrect, chemin);
+    OpenFile fichier(chemin, Acces::LectureEcriture, Partage::Exclusif, Ouverture::CreerSiAbsent);
     Contenu contenu = lireContenu(fichier.lireTout(), tables);
     Cellules nouvelle = cellules(caisse);
     bool presente = std::any_of(contenu.lignes.begin(), contenu.lignes.end(),

@@ -8,7 +8,8 @@
 // as text right-aligned in 3 and 4 characters, without regard to case; those two cells are
 // written trimmed, the others as they stand. The file never holds more than kMaxCaisses funds,
 // the most its loader accepts. Errors are FileError for the caller's handler (70 another
-// workstation holds the file, 76 no folder tables); the file is then as it was.
+// workstation holds the file, 76 no folder tables, 52 an ExtensionTables that is not a plain
+// name); the file is then as it was.
 #pragma once
 
 #include "records/centre_tables.h"

@@ -42,10 +42,10 @@ struct Newadr : ::testing::Test {
 };
 
 TEST_F(Newadr, anotherWorkstationsFundIsKeptAndRowsAreSortedOnRegimeThenCaisse) {
-    // Loaded with 1-381; another workstation has since added 2-911 at the end.
+    // Loaded with 1-381; another workstation has since added 2-911 before it.
     test::ecrireOctets(tables / "newadr.QBT", std::string(kTitre) +
-                                                  "\t1\t381\tCPAM NORD\tRUE A\t\t\t\t\t411\r\n"
-                                                  "x\t 2 \t911\t CMR \t\t\t\t\t\t\r\n");
+                                                  "x\t 2 \t911\t CMR \t\t\t\t\t\t\r\n"
+                                                  "\t1\t381\tCPAM NORD\tRUE A\t\t\t\t\t411\r\n");
     enMemoire({caisse("1", "381", "CPAM NORD"), caisse("1", "12")});
 
     EXPECT_EQ(enregistre(caisse("1", "12")), EnregistrementCaisse::Ajoutee);
@@ -105,6 +105,18 @@ TEST_F(Newadr, aFileHeldByAnotherWorkstationIsError70AndUnchanged) {
     }
     autre.fermer();
     EXPECT_EQ(test::lireOctets(tables / "newadr.QBT"), avant);
+}
+
+TEST_F(Newadr, anExtensionThatIsNotAPlainNameCreatesNothing) {
+    connexion.ExtensionTables = "..\\X";
+    enMemoire({caisse("2", "911")});
+    try {
+        enregistre(caisse("2", "911"));
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.numero(), ErreurNomIncorrect);
+    }
+    EXPECT_TRUE(fs::is_empty(tables));
 }
 
 } // namespace
