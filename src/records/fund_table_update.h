@@ -9,7 +9,7 @@
 // written trimmed, the others as they stand. The file never holds more than kMaxCaisses funds,
 // the most its loader accepts. Errors are FileError for the caller's handler (70 another
 // workstation holds the file, 76 no folder tables, 52 an ExtensionTables that is not a plain
-// name); the file is then as it was.
+// name); the file is then as it was, or empty when it was missing (read as absent).
 #pragma once
 
 #include "records/centre_tables.h"
