@@ -592,6 +592,7 @@ TEST(Facture, passTwoBillsTheFamilyAndCountsNoLines) {
               "Dossier  1234 DUPONT\tTiers payant  8 Caisse  234 ajouté dans fichier auxiliaires "
               "des caisses renseigner nom et adresse"_w.str());
 
+    dossier.prises.cellule(1, 20) = "31121982"; // before 1983: the first act date stands in
     f.ouvre(dossier, 2);
     f.ajoute(acte("20230306", "3", '2'), 2000, 2000);
     f.ajoute(acte("20230307", "3", '2'), 2000, 2000);
@@ -604,7 +605,10 @@ TEST(Facture, passTwoBillsTheFamilyAndCountsNoLines) {
                                              "012");
     EXPECT_EQ(c.EnteteFacture[123], '2');
     attendChamps(f.centre.champs, kModeleB2Type2, c.EnteteFacture.substr(128, 128),
-                 {{"ORG GEST ", "012"}, {"ORIG CAS ", "012"}});
+                 {{"ORG GEST ", "012"},
+                  {"ORIG CAS ", "012"},
+                  {"DATE PEC ", "230306"},
+                  {"DATE SORT ", "230307"}});
     attendChamps(f.centre.champs, kModeleB2Type3, c.LignesActe.at(0),
                  {{"qte ", "002"}, {"MONTANT ", "00004000"}});
     EXPECT_EQ(c.LignesActe[0][69], ' ');
