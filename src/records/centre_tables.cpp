@@ -219,7 +219,7 @@ class Lecture {
             t_.ModeTraitementSection[s] = f[8][s];
             t_.DisciplineSection[s] = f[9][s];
             t_.CodeActeSection[s] = f[10][s];
-            t_.ForfaitSection[s] = valeurNumerique(f[11][s]);
+            t_.ForfaitSection[s] = valeurMontant(f[11][s]);
             t_.MontantForfaitSection[s] = f[13][s];
         }
     }
@@ -353,13 +353,6 @@ class Lecture {
     std::string chemin_; // the table being worked on, named in the fault message
 };
 
-// A price text of the table: a comma is its decimal point.
-std::int64_t centimesPrix(std::string_view texte) {
-    std::string prix(texte);
-    std::replace(prix.begin(), prix.end(), ',', '.');
-    return centimes(prix);
-}
-
 } // namespace
 
 ChargementTables lireTablesCentre(const ContexteConnexion& connexion) {
@@ -381,7 +374,7 @@ std::optional<PrixPeriode> prixSectionDate(const TablesCentre& tables, int secti
         ++periode;
         if (valeurNumerique(entree.substr(0, 4)) <= mmjj &&
             mmjj <= valeurNumerique(entree.substr(4, 4)))
-            return PrixPeriode{centimesPrix(entree.substr(8)), periode};
+            return PrixPeriode{centimesMontant(entree.substr(8)), periode};
     }
     return std::nullopt;
 }

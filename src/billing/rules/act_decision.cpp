@@ -284,9 +284,7 @@ ActeDecide decideActeAppareil(const ContexteDecision& contexte, const DossierDec
 }
 
 std::int64_t montantAppareil(std::string_view montant, int annee) {
-    std::string texte(montant);
-    std::replace(texte.begin(), texte.end(), ',', '.');
-    std::int64_t cents = centimes(texte);
+    std::int64_t cents = centimesMontant(montant);
     if (annee >= 2002) return cents;
     // cents / 6.55957, exactly: 655957 hundred-thousandths of a franc make a euro.
     constexpr std::int64_t kDiviseur = 655957;

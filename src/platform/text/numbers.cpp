@@ -143,6 +143,16 @@ Chiffres15 chiffres15(double valeur) {
 
 } // namespace
 
+double valeurMontant(std::string_view texte) {
+    std::string montant(texte);
+    std::replace(montant.begin(), montant.end(), ',', '.');
+    return valeurNumerique(montant);
+}
+
+std::int64_t centimesMontant(std::string_view texte) {
+    return centimes(valeurMontant(texte));
+}
+
 double valeurNumerique(std::string_view texte) {
     std::string nombre;
     bool signe = false, point = false;

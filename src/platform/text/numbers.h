@@ -29,6 +29,12 @@ double valeurNumerique(std::string_view texte);
 std::int64_t centimes(double valeur);
 std::int64_t centimes(std::string_view texte); // of valeurNumerique(texte)
 
+// An amount typed by the user or read from a centre table (a price, a section's daily fee, a
+// device amount): the sheet is French, so a comma is its decimal point ("123,45" reads 123.45);
+// otherwise the numeric-value rule.
+double valeurMontant(std::string_view texte);
+std::int64_t centimesMontant(std::string_view texte); // of valeurMontant(texte)
+
 // An integer field the system writes right-justified and zero-filled, which may hold its sign
 // after the zeros ("00-12" reads -12). Blanks are skipped; any other character ends the digits.
 std::int64_t montantSigne(std::string_view champ);

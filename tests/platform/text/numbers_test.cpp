@@ -61,6 +61,20 @@ TEST(Centimes, amountsBeyondSixtyFourBitCentsAreInputErrors) {
     EXPECT_EQ(centimes(std::string_view("90000000000000000")), 9000000000000000000);
 }
 
+TEST(ValeurMontant, aTableOrTypedAmountReadsItsCommaAsTheDecimalPoint) {
+    struct Cas {
+        std::string_view texte;
+        std::int64_t centimes;
+    } cas[] = {
+        {"123,45", 12345}, // the French sheet's comma
+        {"123.45", 12345}, {" 12,5 ", 1250},
+        {"1,2,3", 120}, // a second separator ends the number, as a second point does
+        {"", 0},
+    };
+    for (auto [texte, attendu] : cas) EXPECT_EQ(centimesMontant(texte), attendu) << texte;
+    EXPECT_EQ(valeurNumerique("123,45"), 123); // elsewhere a comma still ends the number
+}
+
 TEST(MontantSigne, readsTheSignAfterTheZeros) {
     struct Cas {
         std::string_view champ;
