@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
                       .type = "H"});
         centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO", .codeAcces = "DEMO"});
         centre.ecrire();
-        pyl::test::ecrirePatientsDeDemonstration(centre,
-                                                 {.lieu = "D", .site = "DEM", .extension = "CMP"});
+        const pyl::test::DescriptionCible cible{.lieu = "D", .site = "DEM", .extension = "CMP"};
+        pyl::test::ecrirePatientsDeDemonstration(centre, cible);
+        pyl::test::ecrireFacturationDeDemonstration(centre, cible);
         auto destination = pyl::test::destinationDeDemonstration("CMPP de démonstration"_w);
         destination.categorie = "189";
         destination.dossierTransmission = "TRANSMIS";

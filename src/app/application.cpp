@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "billing/pre_billing_run.h"
 #include "platform/files/open_file.h"
 #include "shell/programme.h"
 
@@ -10,6 +11,7 @@ Application::Application(Ui& ui, InstallationSettings reglages, Printers& imprim
     ui.avantFin = [] { fermerTousLesFichiers(); };
     // The tiles' procedures of the billing, documents and teletransmission subsystems are
     // plugged into programme_->etapesMenu here as they are built; until then a tile says so.
+    programme_->etapesMenu.Cal1 = Cal1;
 }
 
 Application::~Application() = default;

@@ -129,10 +129,13 @@ void Form1::Command4_Click() {
         fermerTousLesFichiers();
         reinitialiser();
         break;
+    case 1: // a pre-billing refused on its billing date runs again with the same answers
+        if (p_.etapesMenu.Cal1) p_.etapesMenu.Cal1(p_);
+        break;
     case 35:
         listerFichiersB2Cycle();
         break;
-    default: // 1 and 2 stand only while their run is in progress
+    default: // 2 stands only while its run is in progress
         break;
     }
     List1.setVisible(false);

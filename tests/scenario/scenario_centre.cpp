@@ -6,7 +6,9 @@
 //              "Centre nord"), its data root's folder tree, the demonstration tables, one CMPP
 //              destination row and test199, so that the login opens the main window;
 //   reponses   une-cible with previous answers of the parameter dialog: those of "file95-U" in
-//              basic, those of "pyl-77" beside the program, where older installations kept them.
+//              basic, those of "pyl-77" beside the program, where older installations kept them;
+//   prefacturation  une-cible with the demonstration patients and their attendance months,
+//              the cycle guide (cycles 501 to 505 unmarked) and `refactur`, for tile 1.
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "centre/centre_builder.h"
 #include "centre/centre_main_window.h"
+#include "centre/centre_patients.h"
 #include "centre/centre_tables.h"
 #include "centre/centre_teletrans.h"
 #include "platform/text/windows1252.h"
@@ -43,7 +46,8 @@ void ecrire(const std::filesystem::path& fichier, const std::string& octets) {
 int main(int argc, char** argv) {
     using namespace pyl;
     if (argc != 3) {
-        std::cerr << "usage : pyl_scenario_centre <dossier> vierge|une-cible|reponses\n";
+        std::cerr
+            << "usage : pyl_scenario_centre <dossier> vierge|une-cible|reponses|prefacturation\n";
         return 2;
     }
     try {
@@ -52,7 +56,7 @@ int main(int argc, char** argv) {
         test::Centre centre(dossier);
         centre.lecteur('D');
         centre.installation({.utilisateur = "ACCUEIL", .motDePasse = "SOLEIL", .codeAcces = "CLE"});
-        bool cible = genre == "une-cible" || genre == "reponses";
+        bool cible = genre == "une-cible" || genre == "reponses" || genre == "prefacturation";
         if (cible) {
             centre.poste("1");
             centre.cible(test::kCentreNord);
@@ -64,6 +68,10 @@ int main(int argc, char** argv) {
         if (cible) {
             test::preparerCibleFenetrePrincipale(
                 centre, 0, test::destinationDeDemonstration("CMPP nord"), "CMP");
+        }
+        if (genre == "prefacturation") {
+            test::ecrirePatientsDeDemonstration(centre, test::kCentreNord);
+            test::ecrireFacturationDeDemonstration(centre, test::kCentreNord);
         }
         if (genre == "reponses") {
             ecrire(centre.dossierBasic() / "file95-U.CMP",

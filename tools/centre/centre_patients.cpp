@@ -356,4 +356,13 @@ void ecrirePatientsDeDemonstration(const Centre& centre, const DescriptionCible&
                         {.dossier = 5, .section = 2, .jours = joursDuMois(2026, 11, 'P')}});
 }
 
+void ecrireFacturationDeDemonstration(const Centre& centre, const DescriptionCible& cible) {
+    ecrire(centre.racineDonnees(cible) / ("guidefac." + extension(cible)),
+           std::string(5 * 256, ' '));
+    ecrire(centre.racineDonnees(cible) / ("refactur." + extension(cible)),
+           "Dossier\tDate\tTiers\tCaisse\tCycle\r\n"
+           "00002\t15092026\t\t\t501\r\n"
+           "00003\t16092026\t2\t911\t501\r\n");
+}
+
 } // namespace pyl::test

@@ -78,5 +78,9 @@ void ecrireMoisPresence(const Centre& centre, const DescriptionCible& cible, int
 // Corsican NIR among them, accented names) and their attendance from September to November 2026
 // with every day code, in the target's two sections.
 void ecrirePatientsDeDemonstration(const Centre& centre, const DescriptionCible& cible);
+// What the pre-billing reads beside them: the cycle guide with cycles 501 to 505 unmarked, and
+// `refactur` with one act of dossier 2 to bill again and one of dossier 3 that names its
+// tiers-payant (never taken).
+void ecrireFacturationDeDemonstration(const Centre& centre, const DescriptionCible& cible);
 
 } // namespace pyl::test

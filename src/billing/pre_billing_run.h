@@ -1,0 +1,66 @@
+// The pre-billing run Cal1 (tile 1, and the validate button while EtatEcran is 1): the start
+// screen and its warning, the checks of the answers and of the cycle, the cycle's files written
+// as one set under the billing lock, Phase I with the patient files of the retained dossiers,
+// the re-billing rows and the history reading. The run's state is one object, gone at its end.
+// Errors: one handler for the run. A file held by another workstation (70) is reported with the
+// dossier in hand and tried again, at most kEssaisVerrou times in all; an access error (75)
+// skips the statement; any other error, a damaged month file or a patient file the reader cannot
+// read is its box, the file set rolled back, every file closed and the end of the program.
+// A refused run changes no cycle file; "Rien à facturer" is a completed run and leaves empty
+// files. The dossier loop is not built yet: a run that retained dossiers stops after the history
+// reading and leaves the previous files as they were.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "billing/rules/dossier_selection.h"
+#include "billing/rules/pre_billing_parameters.h"
+#include "records/billing_lock.h"
+#include "records/cycle_file_set.h"
+
+namespace pyl {
+
+class Programme;
+
+// The cycle files of a run, in their opening order, V last.
+inline constexpr std::string_view kLettresCycle = "ABCSEMRV";
+
+struct EtatPrefacturation {
+    ParametresPrefacturation parametres;
+    BornesDossiers bornes;
+    std::string DateFacturation; // DDMMYYYY + hour (2) + seconds (2)
+    std::int32_t NombreDossiers = 0;
+    DossiersRetenus retenus{0};
+    // Indexed 0 to NombreDossiers.
+    std::vector<std::string> SegmentIdentite;
+    std::vector<std::string> SegmentCouverture;
+    std::vector<std::string> ActesDossier;
+    // The rows of nsignal2 after its title, read once for the run's daily prices.
+    std::vector<std::vector<std::string>> lignesPrix;
+
+    std::string NumeroDossier;
+    std::string PhaseCalcul;
+    std::string cheminErreur; // what the fatal box names
+
+    std::int32_t JoursFacturables = 0;
+    std::int32_t JoursFactures = 0;
+    std::int32_t JoursNonFactures = 0;
+    std::int32_t Factures = 0;
+
+    std::optional<VerrouFacturation> verrou;
+    std::unique_ptr<JeuFichiersCycle> jeu;
+};
+
+// "D:\VBWPKQBT\factures": the folder of the cycle files.
+std::string dossierFactures(std::string_view CheminDonnees);
+
+// The rows of the price grid after its title; none for a missing or empty file.
+std::vector<std::vector<std::string>> lireLignesPrix(const std::string& chemin);
+
+void Cal1(Programme& p);
+
+} // namespace pyl

@@ -1,0 +1,471 @@
+#include "billing/pre_billing_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "centre/centre_builder.h"
+#include "centre/centre_main_window.h"
+#include "centre/centre_patients.h"
+#include "centre/centre_teletrans.h"
+#include "platform/files/clock.h"
+#include "platform/files/installation_settings.h"
+#include "platform/files/open_file.h"
+#include "platform/print/recording_printer.h"
+#include "platform/text/windows1252.h"
+#include "platform/ui/events.h"
+#include "records/billing_lock.h"
+#include "shell/programme.h"
+#include "support/scripted_ui.h"
+#include "support/test_support.h"
+
+using namespace pyl;
+using test::lireOctets;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kReserve = "   Dossier réservé par un autre utilisateur "_w;
+const std::string kBoucle = "Étape non disponible dans cette version : boucle des dossiers"_w;
+const std::string kRien = "Rien à facturer  !!!!   -   2023"_w;
+
+// The scripted Ui with two hooks: before a box is answered, and when pending events run.
+class UiPrefacturation : public test::ScriptedUi {
+  public:
+    std::function<void(const std::string&)> avantMessage;
+    std::function<void()> evenements;
+
+  protected:
+    MsgBoxResult answerMessage(const MessageBoxRequest& request) override {
+        if (avantMessage) avantMessage(request.text);
+        return ScriptedUi::answerMessage(request);
+    }
+    void pumpEvents() override {
+        if (evenements) evenements();
+        ScriptedUi::pumpEvents();
+    }
+};
+
+// Another workstation: a child process that takes an exclusive lock on a file (or the billing
+// lock) when told and lets it go when told again.
+class AutrePoste {
+  public:
+    explicit AutrePoste(std::function<void()> prendre) {
+        EXPECT_EQ(::pipe(ordres_), 0);
+        EXPECT_EQ(::pipe(reponses_), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::alarm(20);
+            // The parent's open files stay the parent's.
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != ordres_[0] && fd != reponses_[1]) ::close(fd);
+            char c;
+            if (::read(ordres_[0], &c, 1) != 1) ::_exit(1);
+            prendre();
+            ::write(reponses_[1], "p", 1);
+            ::read(ordres_[0], &c, 1);
+            ::_exit(0);
+        }
+    }
+    static AutrePoste fichier(const fs::path& chemin) {
+        return AutrePoste([chemin] {
+            int fd = ::open(chemin.c_str(), O_RDWR);
+            struct flock verrou {};
+            verrou.l_type = F_WRLCK;
+            verrou.l_whence = SEEK_SET;
+            if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &verrou) != 0) ::_exit(2);
+        });
+    }
+    ~AutrePoste() { liberer(); }
+
+    void prendre() {
+        char c = 'p';
+        ASSERT_EQ(::write(ordres_[1], &c, 1), 1);
+        ASSERT_EQ(::read(reponses_[0], &c, 1), 1);
+    }
+    void liberer() {
+        if (pid_ <= 0) return;
+        ::write(ordres_[1], "l", 1);
+        int etat = 0;
+        ::waitpid(pid_, &etat, 0);
+        pid_ = 0;
+        for (int fd : {ordres_[0], ordres_[1], reponses_[0], reponses_[1]}) ::close(fd);
+    }
+
+  private:
+    pid_t pid_ = 0;
+    int ordres_[2]{};
+    int reponses_[2]{};
+};
+
+// The main window of a centre of three dossiers in two sections, the previous run's files of
+// cycle 502 in place, the answers of a run that passes every check; today 15 March 2024.
+struct Prefac {
+    test::DossierTemporaire dossier;
+    test::Centre centre{dossier.chemin()};
+    RecordingPrinters imprimantes;
+    UiPrefacturation ui;
+    HorlogeFixe horloge{{{2024, 3, 15}, 10, 0, 0}};
+    std::unique_ptr<Programme> p;
+
+    Prefac() {
+        imprimantes.add("Imprimante du poste");
+        centre.cible(test::kCentreNord);
+        centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
+        centre.ecrire();
+        test::preparerCibleFenetrePrincipale(centre, 0,
+                                             {.emetteur = "750000001",
+                                              .etablissement = "CMP",
+                                              .sections = "1",
+                                              .regimes = "1",
+                                              .nature = "1",
+                                              .caisses = "751",
+                                              .caisseDestination = "752"},
+                                             "CMP");
+        test::ecrireMasques(centre, test::masquesStandard());
+        std::vector<test::DescriptionDossier> dossiers;
+        for (int n : {1, 2, 3})
+            dossiers.push_back({.numero = n,
+                                .identite = {{"NOM1", "Dupré"_w}, {"PRE1", "Léa"_w}},
+                                .prisesEnCharge = {{{"NSS1", "2150375123456"}, {"TPA1", "1"}}}});
+        test::ecrireDossiers(centre, test::kCentreNord, dossiers);
+        utiliseHorloge(&horloge);
+    }
+    ~Prefac() {
+        fermerTousLesFichiers();
+        utiliseHorloge(nullptr);
+    }
+
+    Programme& ouvrir() {
+        p = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),
+                                        imprimantes);
+        ui.avantFin = [] { fermerTousLesFichiers(); };
+        ui.setScreen({.width = 9600, .height = 7200});
+        p->connexion = {.IndexCible = 1,
+                        .CheminDonnees = "D:\\VBWPKQBT",
+                        .ExtensionCible = "CMP",
+                        .ExtensionTables = "QBT",
+                        .TypeCible = "H"};
+        ui.show(p->form1);
+        p->NumeroPoste = "1";
+        p->tables.NombreSections = 2;
+        p->DerniereAnneePlanning = 2023;
+        p->EtatEcran = 1;
+        p->NumeroCycle = "502";
+        p->etapesMenu.Cal1 = Cal1;
+        auto& r = p->ReponsesParametres;
+        r[5][2] = "502";
+        r[6][2] = "15032024";
+        r[19][2] = "V";
+        fs::create_directories(donnees() / "factures");
+        test::ecrireOctets(fichier("guidefac"), std::string(512, ' '));
+        for (char lettre : kLettresCycle)
+            test::ecrireOctets(facture(lettre), std::string("ancien ") + lettre);
+        p->form1.Command4.setVisible(true);
+        p->form1.Command4.setBackColor(CouleurAttente);
+        return *p;
+    }
+
+    fs::path donnees() const { return centre.racineDonnees(0); }
+    fs::path fichier(const std::string& nom) const { return donnees() / (nom + ".CMP"); }
+    fs::path facture(char lettre) const {
+        return donnees() / "factures" / (std::string("FAC502-") + lettre + ".CMP");
+    }
+    void mois(int annee, int m, const std::vector<test::DescriptionFiche>& fiches) {
+        test::ecrireMoisPresence(centre, test::kCentreNord, annee, m, fiches);
+    }
+
+    // What the folder factures holds, name by name.
+    std::map<std::string, std::string> factures() const {
+        std::map<std::string, std::string> contenu;
+        for (const auto& f : fs::directory_iterator(donnees() / "factures"))
+            contenu[f.path().filename().string()] = lireOctets(f.path());
+        return contenu;
+    }
+    std::map<std::string, std::string> anciennesFactures() const {
+        std::map<std::string, std::string> contenu;
+        for (char lettre : kLettresCycle)
+            contenu[std::string("FAC502-") + lettre + ".CMP"] = std::string("ancien ") + lettre;
+        return contenu;
+    }
+    int bips() const {
+        return int(std::count(ui.transcript().begin(), ui.transcript().end(), "Bip"));
+    }
+};
+
+TEST(Cal1, everyRefusalOfTheStartLeavesThePreviousFilesAsTheyWere) {
+    struct Cas {
+        std::string_view montre;
+        std::function<void(Prefac&)> preparer;
+        std::string message; // the box shown, if any
+        std::string texte2;  // form1.Text2, if the refusal writes there
+        int EtatEcran;
+    } cas[] = {
+        {"the guide ends just before the cycle's record",
+         [](Prefac& f) { test::ecrireOctets(f.fichier("guidefac"), std::string(256, ' ')); },
+         "Cycle-repère 502 non autorisé"_w, "", 11},
+        {"the cycle is marked",
+         [](Prefac& f) {
+             test::ecrireOctets(f.fichier("guidefac"),
+                                std::string(256, ' ') + "M" + std::string(255, ' '));
+         },
+         "Cycle-repère 502 déjà marqué"_w, "", 11},
+        {"an excluded pair without a dash",
+         [](Prefac& f) { f.p->ReponsesParametres[13][2] = "1381"; }, "",
+         "Sauf Sélection tp-caisse mal renseignée"_w, 11},
+        {"a date limit of 7 characters",
+         [](Prefac& f) { f.p->ReponsesParametres[11][2] = "3112202"; }, "",
+         "Erreur de date !!!   3112202", 11},
+        {"a billing date of 7 characters: the validate button may start it again",
+         [](Prefac& f) { f.p->ReponsesParametres[6][2] = "1503202"; }, "", "Erreur de date 1503202",
+         1},
+        {"the unmarked-cycle warning answered non",
+         [](Prefac& f) {
+             test::ecrireOctets(f.fichier("PreFac"), "x");
+             f.p->DernierCycleMarque = "501";
+             f.ui.saisie("Attention !!!!!!!\r\n\r\nLe marquage du cycle 502 n'a pas été fait "
+                         "!!!\r\nEtes-vous sur de vouloir continuer la préfacturation ?\r\n"
+                         "Celle-ci va effacer les factures  !!\r\n!!!!!!!!!!!!!!!!!!!!!!!\r\n"
+                         "Dernier cycle marqué 501"_w)
+                 .titre("PREFACTURATION")
+                 .defaut("NON")
+                 .tape("non");
+         },
+         "", "", 11},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.montre));
+        Prefac f;
+        Programme& p = f.ouvrir();
+        f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
+        c.preparer(f);
+        if (!c.message.empty()) f.ui.message(c.message);
+        Cal1(p);
+        f.ui.verifierTermine();
+        EXPECT_EQ(f.factures(), f.anciennesFactures());
+        EXPECT_EQ(p.EtatEcran, c.EtatEcran);
+        if (!c.texte2.empty()) {
+            EXPECT_EQ(p.form1.Text2.text(), c.texte2);
+            EXPECT_TRUE(p.form1.Text2.visible());
+            EXPECT_EQ(f.bips(), 1);
+            EXPECT_EQ(p.form1.Command4.backColor(),
+                      c.EtatEcran == 1 ? CouleurNeutre : CouleurAttente);
+        }
+    }
+}
+
+TEST(Cal1, theValidateButtonStartsARunRefusedOnItsBillingDateAgain) {
+    Prefac f;
+    Programme& p = f.ouvrir();
+    p.ReponsesParametres[6][2] = "1503202";
+    Cal1(p);
+    EXPECT_EQ(p.EtatEcran, 1);
+    ASSERT_TRUE(cliquer(p.form1.Command4));
+    EXPECT_EQ(f.bips(), 2);
+    EXPECT_EQ(p.form1.Text2.text(), "Erreur de date 1503202");
+    EXPECT_EQ(f.factures(), f.anciennesFactures());
+}
+
+TEST(Cal1, nothingToBillIsACompletedRunThatLeavesEmptyFiles) {
+    Prefac f;
+    Programme& p = f.ouvrir();
+    // The guide holds one byte of the cycle's record: enough for the check.
+    test::ecrireOctets(f.fichier("guidefac"), std::string(257, ' '));
+    f.mois(2023, 1, {{.dossier = 2, .jours = "FFF"}, {.dossier = 3, .jours = "..p"}});
+    f.ui.message(kRien);
+    Cal1(p);
+    f.ui.verifierTermine();
+
+    auto attendu = f.anciennesFactures();
+    for (auto& [nom, octets] : attendu) octets.clear();
+    attendu["FAC502-V.CMP"] = "502 15032024\r\n";
+    EXPECT_EQ(f.factures(), attendu);
+
+    Form1& w = p.form1;
+    for (Control* c : std::initializer_list<Control*>{
+             &w.Bar1, &w.Label1, &w.Label2, &w.List1, &w.Command1, &w.Text1, &w.Command19,
+             &w.Command20, &w.Command23, &w.Command24, &w.Command4})
+        EXPECT_FALSE(c->visible()) << c->name();
+    EXPECT_TRUE(w.Picture4.visible());
+    EXPECT_EQ(w.Command4.backColor(), CouleurNeutre);
+    EXPECT_EQ(p.EtatEcran, 11);
+    EXPECT_FALSE(p.ui.hourglass());
+    EXPECT_FALSE(p.ui.busy());
+}
+
+TEST(Cal1, theStartScreenAndTheReportBannerAreLaidOut) {
+    Prefac f;
+    Programme& p = f.ouvrir();
+    f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
+    Form1& w = p.form1;
+    f.ui.avantMessage = [&](const std::string&) {
+        EXPECT_EQ(w.Label1.caption(),
+                  std::string("Pré-facturation en cours de traitement.Veuillez patientez..."_w));
+        EXPECT_EQ(w.Label2.caption(), "Lecture des historiques");
+        EXPECT_EQ(w.List1.top(), w.Text1.top() + w.Text1.height() + 1000);
+        EXPECT_EQ(w.Command20.top(), w.List1.top() + 1100 + 150);
+        EXPECT_EQ(w.Command1.left(), w.Command20.left() + 900 + 200);
+        EXPECT_EQ(w.Command19.left() + w.Command19.width(), w.List1.left() + w.List1.width());
+        EXPECT_EQ(w.Command4.top(), w.Command20.top() + 400 + 50);
+        EXPECT_EQ(w.Bar1.max(), (2023 - 1980 + 1) * 12);
+        const Grid& g = w.Grid2.grid();
+        ASSERT_EQ(g.rows(), 2);
+        ASSERT_EQ(g.cols(), 14);
+        EXPECT_EQ(g.textMatrix(0, 13),
+                  std::string("PRE-FACTURATION Cycle 502\r\nRéalisée le 15-03-2024 à 10:00:00"_w));
+        EXPECT_EQ(g.columnWidth(2), 1200);
+        EXPECT_EQ(g.rowHeight(0), 600);
+        EXPECT_TRUE(g.mergeRow(0));
+    };
+    f.ui.message(kBoucle);
+    Cal1(p);
+    f.ui.verifierTermine();
+}
+
+TEST(Cal1, retainedDossiersStopBeforeTheDossierLoopWithThePreviousFiles) {
+    Prefac f;
+    Programme& p = f.ouvrir();
+    f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
+    test::ecrireOctets(f.fichier("refactur"),
+                       "Dossier\tDate\tTP\tCaisse\tCycle\r\n00009\t01012023\t\t\t501\r\n");
+    f.ui.message(kBoucle);
+    Cal1(p);
+    f.ui.verifierTermine();
+    EXPECT_EQ(f.factures(), f.anciennesFactures());
+    // A re-billing row past the dossier count is listed, not billed.
+    const auto& lignes = p.form1.List1.items();
+    EXPECT_NE(std::find(lignes.begin(), lignes.end(),
+                        std::string("Refacturation : dossier 9 inconnu, ligne ignorée"_w)),
+              lignes.end());
+    EXPECT_EQ(p.EtatEcran, 11);
+}
+
+TEST(Cal1, deviceModeIsNotBuiltAndChangesNothing) {
+    Prefac f;
+    Programme& p = f.ouvrir();
+    p.ReponsesParametres[21][2] = "oui";
+    f.ui.message("Étape non disponible dans cette version : facturation des appareils"_w);
+    Cal1(p);
+    f.ui.verifierTermine();
+    EXPECT_EQ(f.factures(), f.anciennesFactures());
+}
+
+TEST(Cal1, aMonthLockedElsewhereDuringTheHistoryReadingIsWaitedFor) {
+    Prefac f;
+    Programme& p = f.ouvrir();
+    f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
+    AutrePoste autre = AutrePoste::fichier(f.donnees() / "base202" / "AD202301.CMP");
+    bool pris = false;
+    f.ui.evenements = [&] {
+        if (!pris && p.form1.Label2.caption() == "Lecture des historiques") {
+            pris = true;
+            autre.prendre();
+        }
+    };
+    f.ui.avantMessage = [&](const std::string& texte) {
+        if (texte == "00002" + kReserve) autre.liberer();
+    };
+    f.ui.message("00002" + kReserve);
+    f.ui.message(kBoucle);
+    Cal1(p);
+    f.ui.verifierTermine();
+    EXPECT_TRUE(pris);
+}
+
+TEST(Cal1, anErrorAfterTheHistoryReadingLeavesThePreviousFilesThenTheNextRunCompletes) {
+    Prefac f;
+    Programme& p = f.ouvrir();
+    f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
+    {
+        AutrePoste autre = AutrePoste::fichier(f.fichier("dossier0/fixe"));
+        autre.prendre();
+        for (int i = 1; i < kEssaisVerrou; ++i) f.ui.message("00002" + kReserve);
+        f.ui.message("Vakor <D:\\VBWPKQBT\\dossier0\\fixe.CMP>   CAL_1 Erreur 70  phase "
+                     "3\r\ndossier = 00002");
+        EXPECT_THROW(Cal1(p), ProgrammeTermine);
+        f.ui.verifierTermine();
+    }
+    EXPECT_EQ(f.factures(), f.anciennesFactures());
+    EXPECT_EQ(nombreFichiersOuverts(), 0u);
+
+    f.mois(2023, 1, {});
+    f.ui.message(kRien);
+    Cal1(p);
+    f.ui.verifierTermine();
+    EXPECT_EQ(f.factures().at("FAC502-A.CMP"), "");
+    EXPECT_EQ(f.factures().size(), f.anciennesFactures().size());
+}
+
+TEST(Cal1, aRunKilledWhileItWritesLeavesThePreviousFilesAndTheNextRunClearsItsTraces) {
+    Prefac f;
+    Programme& p = f.ouvrir();
+    f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
+    test::ecrireOctets(f.fichier("refactur"),
+                       "Dossier\tDate\tTP\tCaisse\tCycle\r\n00002\t01012023\t\t\t501\r\n");
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    pid_t enfant = ::fork();
+    if (enfant == 0) {
+        ::alarm(20);
+        // The set is written and still open when the run reaches its last box.
+        f.ui.avantMessage = [&](const std::string& texte) {
+            if (texte != kBoucle) return;
+            ::write(tube[1], "k", 1);
+            for (;;) ::pause();
+        };
+        f.ui.message(kBoucle);
+        Cal1(p);
+        ::_exit(1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(tube[0], &c, 1), 1);
+    auto pendant = f.factures();
+    ::kill(enfant, SIGKILL);
+    int etat = 0;
+    ::waitpid(enfant, &etat, 0);
+    ::close(tube[0]);
+    ::close(tube[1]);
+    EXPECT_GT(pendant.size(), f.anciennesFactures().size()); // the temporaries were there
+    EXPECT_EQ(f.factures().size(), pendant.size());
+    for (const auto& [nom, octets] : f.anciennesFactures()) EXPECT_EQ(f.factures()[nom], octets);
+
+    // Nothing left to bill: the next run completes and leaves only its own files.
+    fs::remove(f.fichier("refactur"));
+    f.mois(2023, 1, {});
+    f.ui.message(kRien);
+    Cal1(p);
+    f.ui.verifierTermine();
+    auto attendu = f.anciennesFactures();
+    for (auto& [nom, octets] : attendu) octets.clear();
+    attendu["FAC502-V.CMP"] = "502 15032024\r\n";
+    EXPECT_EQ(f.factures(), attendu);
+}
+
+TEST(Cal1, theBillingLockHeldElsewhereRefusesTheRunAndChangesNothing) {
+    Prefac f;
+    Programme& p = f.ouvrir();
+    AutrePoste autre([] {
+        static std::optional<VerrouFacturation> verrou;
+        verrou.emplace("D:\\VBWPKQBT", "CMP", "3");
+        if (!verrou->tenu()) ::_exit(2);
+    });
+    autre.prendre();
+    f.ui.message("Une opération de facturation est en cours sur le poste 3 depuis 10:00\r\n"
+                 "Réessayez quand elle sera terminée."_w)
+        .titre("FACTURATION");
+    Cal1(p);
+    f.ui.verifierTermine();
+    EXPECT_EQ(f.factures(), f.anciennesFactures());
+    EXPECT_EQ(p.EtatEcran, 11);
+}
+
+} // namespace
