@@ -5,6 +5,7 @@
 #include "platform/files/open_file.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_text_file.h"
+#include "platform/text/numbered_error.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "records/length_prefixed_table.h"
@@ -54,7 +55,6 @@ SiteCentre chercheCodeSite(std::string_view texteFiche, std::string_view typeCib
 
 namespace {
 
-constexpr int kErreurIndice = 9;
 constexpr int kLignesTenuePrix = 99;
 
 // An index a table's data would take past the bound of its table in memory.
@@ -104,7 +104,7 @@ class Lecture {
         } catch (const FileError& e) {
             erreurChargement(e.numero());
         } catch (const IndiceHorsLimites&) {
-            erreurChargement(kErreurIndice);
+            erreurChargement(ErreurIndice);
         }
         return std::move(c_);
     }
