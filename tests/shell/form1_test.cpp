@@ -171,7 +171,7 @@ TEST(ChargementFenetre, aMissingTilePictureEndsTheProgramAndADamagedOneIsPassedO
         fs::remove(f.dossierProgramme() / "bgup5.jpg");
         std::string chemin = (f.dossierProgramme() / "bgup5.jpg").string();
         f.ui.message("Fichier ou répertoire "_w + chemin +
-                     " absent.\r\n- Programme : gup.exe\r\n- Procedure : Form1.Form_Load5");
+                     " absent.\r\n- Programme : pyl.exe\r\n- Procedure : Form1.Form_Load5");
         f.ouvrirSansFin();
     }
     {
@@ -196,7 +196,7 @@ TEST(ChargementFenetre, aMissingMasksFileOrDataRootEndsTheProgram) {
         Principale f;
         fs::remove_all(f.racine());
         f.ui.message("Fichier ou répertoire D:\\VBWPKQBT\\base198 absent.\r\n"_w
-                     "- Programme : gup.exe\r\n- Procedure : Form1.Form_Load");
+                     "- Programme : pyl.exe\r\n- Procedure : Form1.Form_Load");
         f.ouvrirSansFin();
         EXPECT_FALSE(fs::exists(f.racine()));
     }
