@@ -18,9 +18,8 @@ std::string boiteFatalePrepa(const FauteGrave& f) {
 
 // The reader skips what an access fault hits and waits for a table held elsewhere itself; a
 // fault it reports is the routine's fatal box.
-constexpr ReglesErreurs kReglesPrepa{.procedure = "form1.prepa",
-                                     .boiteFatale = boiteFatalePrepa,
-                                     .iconeFatale = MsgBoxIcon::None};
+constexpr ReglesErreurs kReglesPrepa{
+    .procedure = "form1.prepa", .boiteFatale = boiteFatalePrepa, .iconeFatale = MsgBoxIcon::None};
 
 void remplirLettres(Programme& p) {
     for (std::size_t i = 1; i <= 26; ++i) p.LettresSections[i] = std::string(1, char('A' + i - 1));

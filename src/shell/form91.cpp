@@ -102,8 +102,9 @@ void Form91::Form_Load() {
             return;
         }
         if (e.numero() != ErreurAcces) {
-            p_.ui.msgBox(messageErreurGrave(e.numero(), descriptionErreur(e.numero()), "form91_load"),
-                         {.icon = MsgBoxIcon::Critical});
+            p_.ui.msgBox(
+                messageErreurGrave(e.numero(), descriptionErreur(e.numero()), "form91_load"),
+                {.icon = MsgBoxIcon::Critical});
             return;
         }
     }

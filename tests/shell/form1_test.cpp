@@ -202,6 +202,32 @@ TEST(ChargementFenetre, aMissingMasksFileOrDataRootEndsTheProgram) {
     }
 }
 
+TEST(ChargementFenetre, aTableAnotherWorkstationHoldsIsWaitedForThenRead) {
+    const std::string reserve = "Dossier réservé D:\\VBWPKQBT\\tables\\qertrans.QBT \r\n"
+                                "- Programme : pyl.exe\r\n- Procedure : Form1.Form_Load"_w;
+    {
+        Principale f;
+        test::VerrouAutrePoste autrePoste(f.racine() / "tables" / "qertrans.QBT");
+        f.ui.message(reserve);
+        f.ui.message(reserve).puis([&] { autrePoste.liberer(); });
+        Programme& p = f.ouvrir();
+        EXPECT_TRUE(p.form1.visible());
+        EXPECT_EQ(p.TableTeletrans.NombreTeletrans(), 1);
+    }
+    {
+        // Held through every try: the tenth failure is an error as any other.
+        Principale f;
+        test::VerrouAutrePoste autrePoste(f.racine() / "tables" / "qertrans.QBT");
+        for (int i = 0; i < 9; ++i) f.ui.message(reserve);
+        f.ui.message("D:\\VBWPKQBT\\tables\\qertrans.QBT Veuillez noter : \r\n\r\n"
+                     "Erreur grave n° :  70\r\nPermission refusée\r\n"
+                     "- Programme : pyl.exe\r\n- Procedure : Form1.Form_Load"_w)
+            .icone(MsgBoxIcon::Critical);
+        f.ouvrirSansFin();
+        EXPECT_EQ(nombreFichiersOuverts(), 0u);
+    }
+}
+
 // The validate button as a tile leaves it: code 35, the cycle box shown, the button orange.
 void preparerCode35(Programme& p, std::string_view cycle) {
     Form1& w = p.form1;
