@@ -1,13 +1,10 @@
 #include "shell/main_menu.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_error.h"
-#include "platform/files/lock_retry.h"
 #include "platform/files/open_file.h"
-#include "platform/print/printer.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "records/cycle_guide.h"
