@@ -69,12 +69,12 @@ std::optional<TraitementCode> traitementCode(char code) {
     }
 }
 
-FichierPresenceEndommage::FichierPresenceEndommage(std::string chemin)
-    : std::runtime_error("fichier de présence endommagé : "_w + chemin),
-      chemin_(std::move(chemin)) {}
+FichierPresenceEndommage::FichierPresenceEndommage(const std::string& chemin)
+    : ErreurNumerotee("fichier de présence endommagé : "_w + chemin, ErreurFinDeFichier, chemin,
+                      "longueur hors des fiches de 38") {}
 
 std::string FichierPresenceEndommage::message() const {
-    return "Erreur très grave fichier "_w + chemin_;
+    return "Erreur très grave fichier "_w + chemin();
 }
 
 std::vector<FichePresence> decouperFiches(std::string_view contenu, const std::string& chemin) {

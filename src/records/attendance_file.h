@@ -9,6 +9,7 @@
 #include "platform/files/file_error.h"
 #include "platform/files/lock_retry.h"
 #include "platform/files/open_file.h"
+#include "platform/text/numbered_error.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,16 +59,13 @@ inline bool estCodeFacturable(char code) {
     return traitementCode(code).has_value();
 }
 
-// A month file whose length is not a whole number of slots.
-class FichierPresenceEndommage : public std::runtime_error {
+// A month file whose length is not a whole number of slots: error 62, as its last slot, cut
+// short, reads past the end of the file.
+class FichierPresenceEndommage : public ErreurNumerotee {
   public:
-    explicit FichierPresenceEndommage(std::string chemin);
-    const std::string& chemin() const { return chemin_; }
+    explicit FichierPresenceEndommage(const std::string& chemin);
     // "Erreur très grave fichier " + the path.
     std::string message() const;
-
-  private:
-    std::string chemin_;
 };
 
 // The slots of a month's content, in file order.

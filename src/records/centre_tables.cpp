@@ -2,9 +2,11 @@
 
 #include "platform/files/file_error.h"
 #include "platform/files/file_system.h"
+#include "platform/files/lock_retry.h"
 #include "platform/files/open_file.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_text_file.h"
+#include "platform/text/numbered_error.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "records/length_prefixed_table.h"
@@ -54,7 +56,6 @@ SiteCentre chercheCodeSite(std::string_view texteFiche, std::string_view typeCib
 
 namespace {
 
-constexpr int kErreurIndice = 9;
 constexpr int kLignesTenuePrix = 99;
 
 // An index a table's data would take past the bound of its table in memory.
@@ -87,7 +88,8 @@ std::string cellule(const Grid& grille, int ligne, int colonne) {
 
 class Lecture {
   public:
-    explicit Lecture(const ContexteConnexion& connexion) : connexion_(connexion) {}
+    Lecture(const ContexteConnexion& connexion, const AvertissementVerrou& avertir)
+        : connexion_(connexion), avertir_(avertir) {}
 
     ChargementTables lire() {
         try {
@@ -104,7 +106,7 @@ class Lecture {
         } catch (const FileError& e) {
             erreurChargement(e.numero());
         } catch (const IndiceHorsLimites&) {
-            erreurChargement(kErreurIndice);
+            erreurChargement(ErreurIndice);
         }
         return std::move(c_);
     }
@@ -126,10 +128,16 @@ class Lecture {
         c_.numero = numero;
     }
 
+    // A read that meets another workstation's lock waits through the caller's warning.
+    template <class Instruction> decltype(auto) attendreVerrou(Instruction&& instruction) const {
+        return reessayerSiVerrouille(std::forward<Instruction>(instruction), avertir_,
+                                     avertir_ ? kEssaisVerrou : 1);
+    }
+
     // A table file read whole, created empty when missing; an access fault reads as empty.
     std::string lireTable() const {
         try {
-            return lireFichier(chemin_, Ouverture::CreerSiAbsent);
+            return attendreVerrou([&] { return lireFichier(chemin_, Ouverture::CreerSiAbsent); });
         } catch (const FileError& e) {
             if (e.numero() != ErreurAcces) throw;
             return {};
@@ -139,7 +147,7 @@ class Lecture {
     // A grid table loaded whole; an access fault leaves it empty.
     void chargerGrille(Grid& grille) const {
         try {
-            loadGridText(grille, chemin_);
+            attendreVerrou([&] { loadGridText(grille, chemin_); });
         } catch (const FileError& e) {
             if (e.numero() != ErreurAcces) throw;
         }
@@ -348,6 +356,7 @@ class Lecture {
     }
 
     const ContexteConnexion& connexion_;
+    const AvertissementVerrou& avertir_;
     ChargementTables c_;
     TablesCentre& t_ = c_.tables;
     std::string chemin_; // the table being worked on, named in the fault message
@@ -355,8 +364,9 @@ class Lecture {
 
 } // namespace
 
-ChargementTables lireTablesCentre(const ContexteConnexion& connexion) {
-    return Lecture(connexion).lire();
+ChargementTables lireTablesCentre(const ContexteConnexion& connexion,
+                                  const AvertissementVerrou& avertir) {
+    return Lecture(connexion, avertir).lire();
 }
 
 std::optional<PrixPeriode> prixSectionDate(const TablesCentre& tables, int section,

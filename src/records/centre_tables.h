@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/lock_retry.h"
 #include "platform/text/dates.h"
 #include "records/login_context.h"
 
@@ -108,8 +109,11 @@ struct ChargementTables {
     std::vector<std::string> joursPrixRefuses;
 };
 
-// Reads every table of <CheminDonnees>\tables; the site regrouping depends on TypeCible.
-ChargementTables lireTablesCentre(const ContexteConnexion& connexion);
+// Reads every table of <CheminDonnees>\tables; the site regrouping depends on TypeCible. A table
+// another workstation holds is read again after each `avertir`, kEssaisVerrou tries in all;
+// without one the lock is a fault at once.
+ChargementTables lireTablesCentre(const ContexteConnexion& connexion,
+                                  const AvertissementVerrou& avertir = {});
 
 // The price of a section on a date from TablePrix: the first period of that year whose first
 // day <= mmdd <= last day, and its index (1 for the first period of the year's cell). A section

@@ -13,8 +13,6 @@ constexpr std::size_t kLongueurEntete = 100;
 constexpr std::size_t kLongueurFin = 50;
 constexpr std::size_t kLongueurEnteteSegment = 21;
 constexpr std::size_t kDebutCorps = 72; // character of the segment where its body starts
-constexpr int kErreurIndice = 9;        // subscript out of range
-constexpr int kErreurAppel = 5;         // invalid call (a negative length)
 constexpr int kColonnesRemplisLecture = 24;
 constexpr int kColonnesRemplisPrefacturation = 22;
 constexpr int kColonnesLigneVide = 22;
@@ -43,7 +41,7 @@ class LecteurSegment {
     std::string valeur() {
         int longueur = nombre4();
         if (longueur < 0)
-            throw ErreurDossier(kErreurAppel, chemin_, "longueur " + std::to_string(longueur));
+            throw ErreurDossier(ErreurAppel, chemin_, "longueur " + std::to_string(longueur));
         return std::string(sansBlancs(lire(std::size_t(longueur))));
     }
     // Past the segment's end every field reads empty.
@@ -66,7 +64,7 @@ int nombreRubriques(std::string_view segment) {
 
 std::string& champFiche(FicheDossier& fiche, int index, const std::string& chemin) {
     if (index < 1 || index >= int(fiche.size()))
-        throw ErreurDossier(kErreurIndice, chemin, "champ " + std::to_string(index));
+        throw ErreurDossier(ErreurIndice, chemin, "champ " + std::to_string(index));
     return fiche[std::size_t(index)];
 }
 
@@ -168,7 +166,7 @@ PrisesEnCharge decoderCouverture(std::string_view segment, const std::string& ma
                 continue;
             }
             if (colonne > kColonnesPrisesEnCharge || r > kLignesPrisesEnCharge)
-                throw ErreurDossier(kErreurIndice, chemin,
+                throw ErreurDossier(ErreurIndice, chemin,
                                     "prise en charge " + std::to_string(r) + ", colonne " +
                                         std::to_string(colonne));
             while (r > prises.NombrePrisesEnCharge()) prises.ajouterLigne();
@@ -233,9 +231,9 @@ void PrisesEnCharge::ajouterLigne() {
     lignes_.emplace_back();
 }
 
-ErreurDossier::ErreurDossier(int numero, std::string chemin, const std::string& detail)
-    : std::runtime_error("erreur " + std::to_string(numero) + " : " + chemin + " (" + detail + ")"),
-      numero_(numero), chemin_(std::move(chemin)) {}
+ErreurDossier::ErreurDossier(int numero, const std::string& chemin, const std::string& detail)
+    : ErreurNumerotee("erreur " + std::to_string(numero) + " : " + chemin + " (" + detail + ")",
+                      numero, chemin, detail) {}
 
 std::string messageErreurLecture(int numero) {
     return "Erreur dans module lecture " + nombreTexte(numero);
@@ -293,11 +291,11 @@ SegmentsDossier lireSegmentsDossier(const std::string& CheminDossier, int TypeSe
         int longueur = valeurEntiere(milieu(entete, 8, 5));
         if (longueur == 0) break;
         if (longueur < 0)
-            throw ErreurDossier(kErreurAppel, CheminDossier,
+            throw ErreurDossier(ErreurAppel, CheminDossier,
                                 "segment de longueur " + std::to_string(longueur));
         // Only a segment to be kept overflows the tables, not the blank space after the last.
         if (lu.segments.size() == kSegmentsDossier)
-            throw ErreurDossier(kErreurIndice, CheminDossier, "plus de 7 segments");
+            throw ErreurDossier(ErreurIndice, CheminDossier, "plus de 7 segments");
         lu.segments.push_back(
             {type, position, std::string(milieu(contenu, position, std::size_t(longueur)))});
         if (type == TypeSegmentCherche) break;

@@ -13,6 +13,7 @@
 
 #include "platform/files/file_error.h"
 #include "platform/files/lock_retry.h"
+#include "platform/text/numbered_error.h"
 #include "records/field_masks.h"
 #include "records/login_context.h"
 
@@ -56,15 +57,9 @@ class PrisesEnCharge {
 };
 
 // A file beyond what the reader's tables hold, or a length that cannot be read.
-class ErreurDossier : public std::runtime_error {
+class ErreurDossier : public ErreurNumerotee {
   public:
-    ErreurDossier(int numero, std::string chemin, const std::string& detail);
-    int numero() const { return numero_; }
-    const std::string& chemin() const { return chemin_; }
-
-  private:
-    int numero_;
-    std::string chemin_;
+    ErreurDossier(int numero, const std::string& chemin, const std::string& detail);
 };
 
 // "Erreur dans module lecture " + the error number with its leading blank.

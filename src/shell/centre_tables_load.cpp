@@ -4,11 +4,22 @@
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "records/centre_tables.h"
+#include "shell/error_routine.h"
+#include "shell/messages.h"
 #include "shell/programme.h"
 
 namespace pyl {
 
 namespace {
+
+std::string boiteFatalePrepa(const FauteGrave& f) {
+    return std::string(f.chemin) + " Module prépa Erreur no "_w + nombreTexte(f.numero);
+}
+
+// The reader skips what an access fault hits and waits for a table held elsewhere itself; a
+// fault it reports is the routine's fatal box.
+constexpr ReglesErreurs kReglesPrepa{
+    .procedure = "form1.prepa", .boiteFatale = boiteFatalePrepa, .iconeFatale = MsgBoxIcon::None};
 
 void remplirLettres(Programme& p) {
     for (std::size_t i = 1; i <= 26; ++i) p.LettresSections[i] = std::string(1, char('A' + i - 1));
@@ -32,7 +43,7 @@ std::string messageRefus(const ChargementTables& c) {
     case RefusTables::Aucun:
         break;
     }
-    return c.chemin + " Module prépa Erreur no "_w + nombreTexte(c.numero);
+    return {};
 }
 
 // The identity sheet's checks close the files before their box; every other one after it.
@@ -44,11 +55,15 @@ bool fermeAvantMessage(RefusTables refus) {
 
 void prepa(Programme& p) {
     remplirLettres(p);
-    ChargementTables chargement = lireTablesCentre(p.connexion);
+    RoutineErreurs erreurs(p.ui, kReglesPrepa);
+    ChargementTables chargement = lireTablesCentre(p.connexion, erreurs.avertissementVerrou());
     for (const std::string& jour : chargement.joursPrixRefuses)
         p.ui.msgBox(jour + "   Voir date prix de journée seulement 4 chiffres exemple 0105"_w);
     p.tables = std::move(chargement.tables);
     if (chargement.refus == RefusTables::Aucun) return;
+    if (chargement.refus == RefusTables::ErreurChargement)
+        erreurs.erreurGrave(chargement.numero, descriptionErreur(chargement.numero),
+                            chargement.chemin);
     if (fermeAvantMessage(chargement.refus)) {
         fermerTousLesFichiers();
         p.ui.msgBox(messageRefus(chargement));

@@ -8,12 +8,14 @@
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_error.h"
 #include "platform/files/file_system.h"
+#include "platform/files/lock_retry.h"
 #include "platform/print/printer.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
 #include "records/length_prefixed_table.h"
 #include "records/login_context.h"
+#include "shell/error_routine.h"
 #include "shell/messages.h"
 #include "shell/programme.h"
 
@@ -58,6 +60,14 @@ std::optional<double> numeroDeLigne(std::string_view ligne) {
 
 bool caractereAdmis(int code) {
     return (code >= 32 && code <= 125) || code == 145 || code == 146 || code >= 160;
+}
+
+// The tick's reads: a file another workstation holds is read again once the lock message is
+// acknowledged, kEssaisVerrou tries in all.
+std::string lireAuTic(Ui& ui, const std::string& chemin,
+                      Ouverture ouverture = Ouverture::Existant) {
+    return reessayerSiVerrouille([&] { return lireFichier(chemin, ouverture); },
+                                 avertissementVerrou(ui, "Form0.Timer1_Timer"));
 }
 
 } // namespace
@@ -171,7 +181,7 @@ void Form0::lireNumeroPoste(std::string& chemin) {
         creerDossiers(basic.substr(0, basic.size() - 1));
         remplacerFichier(chemin, "1");
     }
-    std::string contenu = lireFichier(chemin);
+    std::string contenu = lireAuTic(p_.ui, chemin);
     p_.NumeroPoste.clear();
     for (char chiffre = '1'; chiffre <= '9' && p_.NumeroPoste.empty(); ++chiffre)
         if (contenu.find(chiffre) != std::string::npos) p_.NumeroPoste = std::string(1, chiffre);
@@ -186,7 +196,7 @@ void Form0::lireTableCibles(std::string& chemin) {
     // Each tick reads the table anew: the editor's "Quitter" runs it again.
     p_.TableCibles.clear();
     p_.NombreCibles = 0;
-    std::string contenu = lireFichier(chemin, Ouverture::CreerSiAbsent);
+    std::string contenu = lireAuTic(p_.ui, chemin, Ouverture::CreerSiAbsent);
     if (contenu.empty()) return;
     TableLongueurs table = lireTableLongueurs(contenu, FormeTable::colonnes(), chemin);
     for (auto& ligne : table.lignes) {
@@ -212,7 +222,7 @@ void Form0::remplirListeConnexion(std::string& chemin) {
         return;
     }
     chemin = p_.dossierBasic() + "ZZpilQBT." + p_.NumeroPoste;
-    std::string derniere = lireFichier(chemin, Ouverture::CreerSiAbsent);
+    std::string derniere = lireAuTic(p_.ui, chemin, Ouverture::CreerSiAbsent);
     liste.setListIndex(0);
     auto numero = numeroDeLigne(derniere);
     if (!numero) return;

@@ -3,7 +3,8 @@
 // the login list and its preselection, then the login dialog shown modally) and the target
 // editor it holds (a grid of the target table, insert and delete buttons, an edit box, "Quitter"
 // that saves the table and runs the tick again, and the folder tree of a target).
-// Errors: the load and the tick end the program on any file error, after their boxes; the
+// Errors: the load and the tick end the program on any file error, after their boxes, except a
+// file another workstation holds, which the tick reads again after the lock message; the
 // editor's opening shows its box and stays open; a failed folder tree ends the program, except a
 // target without Lieu or with a Site or Extension that is not a plain name, which is refused with
 // its message and leaves the editor as it was.

@@ -3,10 +3,11 @@
 // destination table and the dossier count check), the window reset `zero`, the validate button
 // `Command4` with its dispatch on `EtatEcran` (and the listing of a cycle's B2 files, code 35),
 // the cycle box's "+" and "-" and the tile-6 tooltip.
-// Errors of the load: one handler with the path in use and a step marker; a missing file or
-// folder ends the program with its box, an access error (75) is passed over, a damaged picture
-// (481) is reported and the load goes on without it, any other file error is the fatal box and
-// the end. The validate button has no handler of its own: its errors go to the caller.
+// Errors of the load: the shell's error routine (shell/error_routine.h) with the path in use and a
+// step marker; a file another workstation holds is waited for, a missing file or folder ends the
+// program with its box, an access error (75) is passed over, a damaged picture (481) is reported
+// and the load goes on without it, any other error is the fatal box and the end. The validate
+// button has no handler of its own: its errors go to the caller.
 #pragma once
 
 #include <string>
@@ -18,7 +19,6 @@
 namespace pyl {
 
 class Programme;
-class FileError;
 
 // The validate button's colours: neutral, and waiting for validation ("orange" in messages).
 inline constexpr Color CouleurNeutre = 0xE0E0E0;
@@ -174,9 +174,8 @@ class Form1 : public Form {
     void montrerSite();
     void verifierDossiers();
 
-    // The load's error handler: runs one statement with the path it works on.
+    // Runs one statement of the load, with the path it works on, under the error routine.
     template <class F> void instruction(const std::string& chemin, F&& f);
-    [[noreturn]] void erreurChargement(const FileError& e);
     // A folder made only when its parent exists, as one level of MkDir does (76 otherwise).
     void creerDossier(const std::string& chemin);
     // Beside the program: the host path to load and the name as messages show it.

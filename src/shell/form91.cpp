@@ -1,5 +1,7 @@
 #include "shell/form91.h"
 
+#include <utility>
+
 #include "platform/files/atomic_replace.h"
 #include "platform/files/clock.h"
 #include "platform/files/file_error.h"
@@ -22,13 +24,18 @@ bool estAbsent(const FileError& e) {
     return e.numero() == ErreurFichierAbsent || e.numero() == ErreurCheminAbsent;
 }
 
-// An existing folder is no error.
-void creerDossier(const std::string& dossier) {
+// OK passes over an access error (75) and goes on with its next step: an existing folder, a
+// last-target file that cannot be written here.
+template <class F> void saufErreurAcces(F&& f) {
     try {
-        creerDossiers(dossier);
+        std::forward<F>(f)();
     } catch (const FileError& e) {
         if (e.numero() != ErreurAcces) throw;
     }
+}
+
+void creerDossier(const std::string& dossier) {
+    saufErreurAcces([&] { creerDossiers(dossier); });
 }
 
 } // namespace
@@ -95,10 +102,9 @@ void Form91::Form_Load() {
             return;
         }
         if (e.numero() != ErreurAcces) {
-            p_.ui.msgBox("Veuillez noter : \r\n\r\nErreur grave n° : "_w + nombreTexte(e.numero()) +
-                             "\r\n" + descriptionErreur(e.numero()) + "\r\n" +
-                             lignesProcedure("form91_load"),
-                         {.icon = MsgBoxIcon::Critical});
+            p_.ui.msgBox(
+                messageErreurGrave(e.numero(), descriptionErreur(e.numero()), "form91_load"),
+                {.icon = MsgBoxIcon::Critical});
             return;
         }
     }
@@ -144,7 +150,7 @@ void Form91::Command1_Click() {
         }
         std::string ligne = Combo1.list(Combo1.listIndex());
         piege = p_.dossierBasic() + "ZZpilQBT." + p_.NumeroPoste;
-        remplacerFichier(piege, ligne + "\r\n");
+        saufErreurAcces([&] { remplacerFichier(piege, ligne + "\r\n"); });
         piege = "ok1";
         if (!etablirContexte()) return;
     } catch (const FileError& e) {

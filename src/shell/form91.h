@@ -2,8 +2,9 @@
 // saves the chosen line as the last target, sets the login context from that target, checks the
 // account against the installation's CompteConnexion and opens the main window. "Annuler" ends
 // the program; "Cibles" goes back to the target editor of the start-up window.
-// Errors: a file error during OK shows its box and leaves the dialog open; a line without "-" or
-// a target without Lieu ends the program. A Site or Extension that is not a plain name, and an
+// Errors: a file error during OK shows its box and leaves the dialog open, except an access error
+// (75), which OK passes over to go on with its next step; a line without "-" or a target without
+// Lieu ends the program. A Site or Extension that is not a plain name, and an
 // installation without an account, are refused before any folder is created.
 #pragma once
 

@@ -1,13 +1,10 @@
 #include "shell/main_menu.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_error.h"
-#include "platform/files/lock_retry.h"
 #include "platform/files/open_file.h"
-#include "platform/print/printer.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "records/cycle_guide.h"
@@ -20,12 +17,17 @@ namespace pyl {
 
 namespace {
 
+std::string boiteFataleMenu(const FauteGrave& f) {
+    return "Repère <"_w + std::string(f.piege) + ">   Fichier <" + std::string(f.chemin) + ">  " +
+           messageErreurGrave(f.numero, f.description, f.procedure);
+}
+
+constexpr ReglesErreurs kReglesMenu{
+    .procedure = kProcedureMenu, .boiteFatale = boiteFataleMenu, .imprimanteVerifiee = true};
+
 constexpr std::string_view kTitreFacturation = "FACTURATION ";
 constexpr Color CouleurMarqueurLance = 0x0000FF;
 constexpr int kTuilesMarquees = 5;
-// What a statement that is not an error of the file layer or of the printer reports: an index
-// outside a record (a destination row past the cycle guide's 43).
-constexpr int kErreurIndice = 9;
 
 // Rounded as the old integer assignment rounds (half to even).
 std::int16_t entier(double twips) {
@@ -346,48 +348,7 @@ void MenuPrincipal::etapeAbsente(std::string_view nom) {
 
 } // namespace
 
-bool ErreursMenu::instruction(std::string_view chemin, const std::function<void()>& f) {
-    chemin_ = std::string(chemin);
-    return executer(f, kEssaisVerrou);
-}
-
-bool ErreursMenu::procedure(const std::function<void()>& f, std::string_view chemin) {
-    chemin_ = std::string(chemin);
-    return executer(f, 1);
-}
-
-bool ErreursMenu::executer(const std::function<void()>& f, int essaisVerrou) {
-    try {
-        reessayerSiVerrouille(
-            f, [this](const FileError& e) { avertirVerrou(e); }, essaisVerrou);
-        return true;
-    } catch (const FileError& e) {
-        if (e.numero() == ErreurAcces) return false;
-        if (chemin_.empty()) chemin_ = e.chemin();
-        erreurGrave(e.numero(), descriptionErreur(e.numero()));
-    } catch (const PrinterError& e) {
-        if (e.numero() == ErreurImprimante) {
-            p_.ui.msgBox("Vérifier imprimante"_w);
-            return false;
-        }
-        erreurGrave(e.numero(), texteErreurImprimante(e.numero()));
-    } catch (const std::out_of_range& e) {
-        erreurGrave(kErreurIndice, e.what());
-    }
-}
-
-void ErreursMenu::avertirVerrou(const FileError& e) {
-    p_.ui.msgBox(messageDossierReserve(e.chemin(), kProcedureMenu));
-}
-
-void ErreursMenu::erreurGrave(int numero, std::string_view description) {
-    p_.ui.msgBox("Repère <"_w + piege + ">   Fichier <" + chemin_ +
-                     ">  Veuillez noter : \r\n\r\nErreur grave n° : "_w + nombreTexte(numero) +
-                     "\r\n" + std::string(description) + "\r\n" + lignesProcedure(kProcedureMenu),
-                 {.icon = MsgBoxIcon::Critical});
-    fermerTousLesFichiers();
-    p_.ui.endProgram();
-}
+ErreursMenu::ErreursMenu(Programme& programme) : RoutineErreurs(programme.ui, kReglesMenu) {}
 
 void placerQuestionnaire(Programme& p) {
     const Frame& travail = p.form1.Frame3;

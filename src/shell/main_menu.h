@@ -3,42 +3,29 @@
 // parameter dialog, to the procedure each tile starts. The procedures of the other subsystems
 // are reached through EtapesMenu, which the application fills; a tile whose procedure is absent
 // says so in a box.
-// Errors: one routine for every statement of the handler (and of the marking and unmarking,
-// which run inside it). A lock held elsewhere (70) is reported and the statement tried again, at
-// most kEssaisVerrou times in all; an access error (75) skips the statement; a printer fault
-// (482) shows "Vérifier imprimante" and skips it; anything else is the fatal box, every file
-// closed and the end of the program.
+// Errors: the shell's error routine (shell/error_routine.h) for every statement of the handler
+// and every procedure it starts (the marking and unmarking run their own statements through it
+// too). A lock held elsewhere (70) is reported and the statement tried again, at most
+// kEssaisVerrou times in all; an access error (75) skips the statement; a printer fault (482)
+// shows "Vérifier imprimante" and skips it; anything else, whatever a procedure throws, is the
+// fatal box "Repère <marker>   Fichier <path>  ...", every file closed and the end of the program.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "shell/error_routine.h"
+
 namespace pyl {
 
 class Programme;
-class FileError;
 
-// The handler's error routine, with the step marker and the path in use that its fatal box
-// names. The marking and unmarking run their statements through the same routine.
-class ErreursMenu {
+// The handler's error routine with the menu's rules; its step marker `piege` is empty outside
+// the marking.
+class ErreursMenu : public RoutineErreurs {
   public:
-    explicit ErreursMenu(Programme& programme) : p_(programme) {}
-
-    // Runs one statement on `chemin` under the routine; false when it was skipped (75, 482).
-    bool instruction(std::string_view chemin, const std::function<void()>& f);
-    // A procedure that handles its own locks: a lock that still escapes it is not tried again.
-    bool procedure(const std::function<void()>& f, std::string_view chemin = {});
-
-    std::string piege; // the step marker, empty outside the marking
-
-  private:
-    bool executer(const std::function<void()>& f, int essaisVerrou);
-    void avertirVerrou(const FileError& e);
-    [[noreturn]] void erreurGrave(int numero, std::string_view description);
-
-    Programme& p_;
-    std::string chemin_;
+    explicit ErreursMenu(Programme& programme);
 };
 
 // The tiles' procedures built by the other subsystems (pre-billing, B2 files, synthesis,

@@ -15,6 +15,7 @@
 #include "records/length_prefixed_table.h"
 #include "shell/centre_tables_load.h"
 #include "shell/destination_table_load.h"
+#include "shell/error_routine.h"
 #include "shell/form1.h"
 #include "shell/messages.h"
 #include "shell/programme.h"
@@ -50,41 +51,23 @@ std::string_view imageFond(double largeur) {
     return {};
 }
 
-// Unlike the load's other boxes, the not-found box names the program gup.exe.
-std::string messageAbsentChargement(const std::string& chemin) {
-    return "Fichier ou répertoire "_w + chemin +
-           " absent.\r\n- Programme : gup.exe\r\n- Procedure : " + std::string(kProcedure);
+std::string boiteFataleChargement(const FauteGrave& f) {
+    return std::string(f.chemin) + " " + messageErreurGrave(f.numero, f.description, f.procedure);
 }
+
+// A lock held elsewhere is waited for; an access error passes over the statement.
+constexpr ReglesErreurs kReglesChargement{.procedure = kProcedure,
+                                          .boiteFatale = boiteFataleChargement,
+                                          .absentAPart = true,
+                                          .imagePassee = true};
 
 } // namespace
 
 template <class F> void Form1::instruction(const std::string& chemin, F&& f) {
     chemin_ = chemin;
-    try {
-        std::forward<F>(f)();
-    } catch (const FileError& e) {
-        if (e.numero() == ErreurAcces) return;
-        // A statement over several files names the one that failed.
-        if (chemin_.empty()) chemin_ = e.chemin();
-        if (e.numero() == ErreurImageIncorrecte) {
-            p_.ui.msgBox(chemin_ + piege_);
-            return;
-        }
-        erreurChargement(e);
-    }
-}
-
-void Form1::erreurChargement(const FileError& e) {
-    if (e.numero() == ErreurFichierAbsent || e.numero() == ErreurCheminAbsent) {
-        p_.ui.msgBox(messageAbsentChargement(chemin_) + piege_);
-    } else {
-        p_.ui.msgBox(chemin_ + " Veuillez noter : \r\n\r\nErreur grave n° : "_w +
-                         nombreTexte(e.numero()) + "\r\n" + descriptionErreur(e.numero()) + "\r\n" +
-                         lignesProcedure(kProcedure),
-                     {.icon = MsgBoxIcon::Critical});
-    }
-    fermerTousLesFichiers();
-    p_.ui.endProgram();
+    RoutineErreurs erreurs(p_.ui, kReglesChargement);
+    erreurs.piege = piege_;
+    erreurs.instruction(chemin, std::forward<F>(f));
 }
 
 void Form1::creerDossier(const std::string& chemin) {

@@ -1,5 +1,7 @@
 #include "shell/messages.h"
 
+#include "platform/print/printer.h"
+#include "platform/text/numbered_error.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 
@@ -15,8 +17,21 @@ std::string messageAbsent(std::string_view chemin, std::string_view procedure) {
            lignesProcedure(procedure);
 }
 
+namespace {
+
+std::string debutErreurGrave(int numero) {
+    return "Veuillez noter : \r\n\r\nErreur grave n° : "_w + nombreTexte(numero) + "\r\n";
+}
+
+} // namespace
+
 std::string messageErreurGrave(int numero, std::string_view procedure) {
-    return "Veuillez noter : \r\n\r\nErreur grave n° : "_w + nombreTexte(numero) + "\r\n" +
+    return debutErreurGrave(numero) + lignesProcedure(procedure);
+}
+
+std::string messageErreurGrave(int numero, std::string_view description,
+                               std::string_view procedure) {
+    return debutErreurGrave(numero) + std::string(description) + "\r\n" +
            lignesProcedure(procedure);
 }
 
@@ -26,6 +41,18 @@ std::string messageDossierReserve(std::string_view chemin, std::string_view proc
 
 std::string descriptionErreur(int numero) {
     switch (numero) {
+    case ErreurAppel:
+        return "Argument ou appel de procédure incorrect"_w;
+    case ErreurMemoire:
+        return "Mémoire insuffisante"_w;
+    case ErreurIndice:
+        return "L'indice n'appartient pas à la sélection"_w;
+    case ErreurDelaiImprimante:
+    case ErreurPapier:
+    case ErreurPeripherique:
+    case ErreurObjetImprimante:
+    case ErreurImprimante:
+        return texteErreurImprimante(numero);
     case 52:
         return "Nom ou numéro de fichier incorrect"_w;
     case 53:

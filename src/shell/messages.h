@@ -14,11 +14,15 @@ inline constexpr std::string_view kNomProgramme = "pyl";
 std::string lignesProcedure(std::string_view procedure);
 // "Fichier ou répertoire <chemin> absent." and the procedure lines.
 std::string messageAbsent(std::string_view chemin, std::string_view procedure);
-// "Veuillez noter : ", a blank line, "Erreur grave n° : <numéro>" and the procedure lines.
+// "Veuillez noter : ", a blank line, "Erreur grave n° : <numéro>" and the procedure lines; with
+// a description, it stands on its own line before the procedure lines.
 std::string messageErreurGrave(int numero, std::string_view procedure);
+std::string messageErreurGrave(int numero, std::string_view description,
+                               std::string_view procedure);
 // "Dossier réservé <chemin> " and the procedure lines: a file another workstation holds.
 std::string messageDossierReserve(std::string_view chemin, std::string_view procedure);
-// The description of an error number, as the boxes that show one word it.
+// The description of an error number, as the boxes that show one word it (a printer fault's as
+// the printer words it).
 std::string descriptionErreur(int numero);
 
 // The refusal of a value that is not a plain name, naming the field and the value.

@@ -190,3 +190,15 @@ TEST(Prepa, everyCheckEndsTheProgramWithItsMessage) {
         EXPECT_EQ(ch.ui.etapesRestantes(), 0u) << c.quoi;
     }
 }
+
+TEST(Prepa, aTableAnotherWorkstationHoldsIsWaitedForThenRead) {
+    Chargement ch;
+    ecrireTablesCentre(ch.centre, 0, ch.tables);
+    VerrouAutrePoste autrePoste(ch.fichier("code.qbt"));
+    ch.ui
+        .message("Dossier réservé "_w + std::string(kTables) +
+                 "code.qbt \r\n- Programme : pyl.exe\r\n- Procedure : form1.prepa")
+        .puis([&] { autrePoste.liberer(); });
+    EXPECT_EQ(ch.chargerSeulement().NombreSections, 2);
+    EXPECT_EQ(ch.ui.etapesRestantes(), 0u);
+}

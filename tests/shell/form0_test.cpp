@@ -294,6 +294,22 @@ TEST(EditeurCibles, theFolderTreeRefusesWhatIsNoTargetAndKeepsTheEdits) {
     }
 }
 
+TEST(Demarrage, aTargetTableAnotherWorkstationHoldsIsWaitedForThenRead) {
+    Demarrage d;
+    d.centre.cible(kCentreNord).ecrire();
+    test::VerrouAutrePoste autrePoste(d.basic() / "ZZACCQBT.1");
+    Programme& p = d.lancer();
+    d.ui.message("Dossier réservé "_w + p.dossierBasic() +
+                 "ZZACCQBT.1 \r\n- Programme : pyl.exe\r\n- Procedure : Form0.Timer1_Timer")
+        .puis([&] { autrePoste.liberer(); });
+    d.ui.modal<Form91>("Form91", [](Form91& login) {
+        EXPECT_EQ(login.Combo1.listCount(), 1);
+        fermerConnexion(login);
+    });
+    d.tic();
+    EXPECT_EQ(p.NombreCibles, 1);
+}
+
 TEST(Demarrage, aTargetTableShorterThanItsCountsEndsTheProgram) {
     Demarrage d;
     d.centre.cible(kCentreNord).ecrire();

@@ -171,7 +171,7 @@ TEST(ChargementFenetre, aMissingTilePictureEndsTheProgramAndADamagedOneIsPassedO
         fs::remove(f.dossierProgramme() / "bgup5.jpg");
         std::string chemin = (f.dossierProgramme() / "bgup5.jpg").string();
         f.ui.message("Fichier ou répertoire "_w + chemin +
-                     " absent.\r\n- Programme : gup.exe\r\n- Procedure : Form1.Form_Load5");
+                     " absent.\r\n- Programme : pyl.exe\r\n- Procedure : Form1.Form_Load5");
         f.ouvrirSansFin();
     }
     {
@@ -196,9 +196,35 @@ TEST(ChargementFenetre, aMissingMasksFileOrDataRootEndsTheProgram) {
         Principale f;
         fs::remove_all(f.racine());
         f.ui.message("Fichier ou répertoire D:\\VBWPKQBT\\base198 absent.\r\n"_w
-                     "- Programme : gup.exe\r\n- Procedure : Form1.Form_Load");
+                     "- Programme : pyl.exe\r\n- Procedure : Form1.Form_Load");
         f.ouvrirSansFin();
         EXPECT_FALSE(fs::exists(f.racine()));
+    }
+}
+
+TEST(ChargementFenetre, aTableAnotherWorkstationHoldsIsWaitedForThenRead) {
+    const std::string reserve = "Dossier réservé D:\\VBWPKQBT\\tables\\qertrans.QBT \r\n"
+                                "- Programme : pyl.exe\r\n- Procedure : Form1.Form_Load"_w;
+    {
+        Principale f;
+        test::VerrouAutrePoste autrePoste(f.racine() / "tables" / "qertrans.QBT");
+        f.ui.message(reserve);
+        f.ui.message(reserve).puis([&] { autrePoste.liberer(); });
+        Programme& p = f.ouvrir();
+        EXPECT_TRUE(p.form1.visible());
+        EXPECT_EQ(p.TableTeletrans.NombreTeletrans(), 1);
+    }
+    {
+        // Held through every try: the tenth failure is an error as any other.
+        Principale f;
+        test::VerrouAutrePoste autrePoste(f.racine() / "tables" / "qertrans.QBT");
+        for (int i = 0; i < 9; ++i) f.ui.message(reserve);
+        f.ui.message("D:\\VBWPKQBT\\tables\\qertrans.QBT Veuillez noter : \r\n\r\n"
+                     "Erreur grave n° :  70\r\nPermission refusée\r\n"
+                     "- Programme : pyl.exe\r\n- Procedure : Form1.Form_Load"_w)
+            .icone(MsgBoxIcon::Critical);
+        f.ouvrirSansFin();
+        EXPECT_EQ(nombreFichiersOuverts(), 0u);
     }
 }
 

@@ -116,6 +116,23 @@ TEST(Connexion, aTypeTypedWithABlankIsListedAndLogsInAsH) {
     EXPECT_EQ(p.connexion.TypeCible, "H");
 }
 
+TEST(Connexion, aLastTargetFileThatCannotBeWrittenIsPassedOverAndTheLoginGoesOn) {
+    Demarrage d;
+    d.centre.cible(kCentreNord);
+    Programme& p = d.demarrer();
+    p.form1.onLoad = [] {}; // the main window's load has its own tests
+    d.ui.modal<Form91>("Form91", [&](Form91& login) {
+        // Read by the tick, then no longer a file that can be replaced: error 75.
+        fs::remove(d.basic() / "ZZpilQBT.1");
+        fs::create_directory(d.basic() / "ZZpilQBT.1");
+        essayer(login, "demo");
+    });
+    d.tic();
+    EXPECT_TRUE(p.form1.visible());
+    EXPECT_EQ(p.connexion.CheminDonnees, "D:\\VBWPKQBT");
+    EXPECT_TRUE(fs::is_directory(d.basic() / "ZZpilQBT.1"));
+}
+
 TEST(Connexion, annulerEndsTheProgramWithItsFilesClosed) {
     Demarrage d;
     d.centre.cible(kCentreNord);

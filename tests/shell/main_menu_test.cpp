@@ -16,6 +16,7 @@
 #include "platform/print/recording_printer.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/events.h"
+#include "records/patient_file.h"
 #include "shell/programme.h"
 #include "support/guide_records.h"
 #include "support/main_window_fixture.h"
@@ -230,6 +231,33 @@ TEST(MenuPrincipal, aTest199LockedElsewhereIsTriedAgainTenTimesThenIsFatal) {
         .icone(MsgBoxIcon::Critical);
     EXPECT_THROW(m.tuile(9), ProgrammeTermine);
     ::close(autrePoste);
+}
+
+TEST(MenuPrincipal, anErrorNoHandlerOfAProcedureExpectsEndsInTheFatalBox) {
+    const std::string dossier = "D:\\VBWPKQBT\\dossier0\\R01\\ZDO00001.CMP";
+    struct Cas {
+        const char* quoi;
+        std::function<void()> faute;
+        std::string boite;
+    } cas[] = {
+        {"patient file", [&] { throw ErreurDossier(ErreurIndice, dossier, "plus de 7 segments"); },
+         "Repère <>   Fichier <"_w + dossier +
+             ">  Veuillez noter : \r\n\r\nErreur grave n° :  9\r\n"
+             "L'indice n'appartient pas à la sélection\r\n"_w +
+             kProcedure},
+        {"out of memory", [] { throw std::bad_alloc(); },
+         "Repère <>   Fichier <>  Veuillez noter : \r\n\r\nErreur grave n° :  7\r\n"
+         "Mémoire insuffisante\r\n"_w +
+             kProcedure},
+    };
+    for (const auto& c : cas) {
+        Menu m;
+        Programme& p = m.ouvrir();
+        p.etapesMenu.CalculSynthese = [&](Programme&) { c.faute(); };
+        m.ui.message(c.boite).icone(MsgBoxIcon::Critical);
+        EXPECT_THROW(m.tuile(9), ProgrammeTermine) << c.quoi;
+        EXPECT_EQ(nombreFichiersOuverts(), 0u) << c.quoi;
+    }
 }
 
 TEST(MenuPrincipal, thePreBillingAsksAgainUntilOrientationAndLotBreakAreRight) {

@@ -100,6 +100,7 @@ MsgBoxResult ScriptedUi::answerMessage(const MessageBoxRequest& request) {
               std::string(buttonsName(o.buttons)) + ")");
         return parDefaut;
     }
+    if (attendu.pendant) attendu.pendant();
     return attendu.reponse;
 }
 

@@ -3,6 +3,7 @@
 //
 //   ScriptedUi ui;
 //   ui.message("Mot de passe incorrect");                      // answered OK
+//   ui.message("Dossier réservé ...").puis([&] { verrou.liberer(); }); // meanwhile, elsewhere
 //   ui.message("Souhaitez-vous imprimer les messages ?")
 //       .titre("PRE-FACTURATION").boutons(MsgBoxButtons::YesNo).repond(MsgBoxResult::Yes);
 //   ui.saisie("Quel cycle ").tape("505");                       // or .annule()
@@ -36,6 +37,7 @@ class ScriptedUi : public HeadlessUi {
         std::optional<MsgBoxButtons> boutons_;
         std::optional<MsgBoxIcon> icone_;
         MsgBoxResult reponse = MsgBoxResult::OK;
+        std::function<void()> pendant; // what happens while the box is shown
         EtapeMessage& titre(std::string_view t) {
             titre_ = std::string(t);
             return *this;
@@ -50,6 +52,10 @@ class ScriptedUi : public HeadlessUi {
         }
         EtapeMessage& repond(MsgBoxResult r) {
             reponse = r;
+            return *this;
+        }
+        EtapeMessage& puis(std::function<void()> action) {
+            pendant = std::move(action);
             return *this;
         }
     };

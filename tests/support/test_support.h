@@ -22,4 +22,18 @@ class DossierTemporaire {
 std::string lireOctets(const std::filesystem::path& fichier);
 void ecrireOctets(const std::filesystem::path& fichier, std::string_view octets);
 
+// Another workstation's exclusive lock on an existing host file (an open-file-description lock,
+// which conflicts with this process's own opens), held until liberer() or the object goes.
+class VerrouAutrePoste {
+  public:
+    explicit VerrouAutrePoste(const std::filesystem::path& fichier);
+    ~VerrouAutrePoste();
+    VerrouAutrePoste(const VerrouAutrePoste&) = delete;
+    VerrouAutrePoste& operator=(const VerrouAutrePoste&) = delete;
+    void liberer();
+
+  private:
+    int fd_ = -1;
+};
+
 } // namespace pyl::test

@@ -1,13 +1,14 @@
-// The one error type of file work. It carries the Windows error number that the procedures'
-// error handlers dispatch on, and the path concerned (as the data speaks it, or the host path
-// when there is no other), so that every message can name the file. erreurSysteme turns a host
-// errno into the Windows number the handlers expect.
+// The error type of file work (of the family of platform/text/numbered_error.h). It carries the
+// Windows error number that the procedures' error handlers dispatch on, and the path concerned (as
+// the data speaks it, or the host path when there is no other), so that every message can name the
+// file. erreurSysteme turns a host errno into the Windows number the handlers expect.
 #pragma once
 
 #include <cerrno>
-#include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "platform/text/numbered_error.h"
 
 namespace pyl {
 
@@ -22,18 +23,12 @@ enum NumeroErreur : int {
     ErreurCheminAbsent = 76,  // path not found
 };
 
-class FileError : public std::runtime_error {
+class FileError : public ErreurNumerotee {
   public:
-    FileError(int numero, std::string chemin, const std::string& detail = {})
-        : std::runtime_error("erreur " + std::to_string(numero) + " : " + chemin +
-                             (detail.empty() ? "" : " (" + detail + ")")),
-          numero_(numero), chemin_(std::move(chemin)) {}
-    int numero() const { return numero_; }
-    const std::string& chemin() const { return chemin_; }
-
-  private:
-    int numero_;
-    std::string chemin_;
+    FileError(int numero, const std::string& chemin, const std::string& detail = {})
+        : ErreurNumerotee("erreur " + std::to_string(numero) + " : " + chemin +
+                              (detail.empty() ? "" : " (" + detail + ")"),
+                          numero, chemin, detail) {}
 };
 
 // The error of a failed host call (errno), for the path as the data speaks it. Lock conflicts

@@ -23,9 +23,9 @@ std::string texteErreurImprimante(int numero) {
     }
 }
 
-PrinterError::PrinterError(int numero, std::string texte)
-    : std::runtime_error("erreur imprimante " + std::to_string(numero)), numero_(numero),
-      texte_(texte.empty() ? texteErreurImprimante(numero) : std::move(texte)) {}
+PrinterError::PrinterError(int numero, const std::string& texte)
+    : ErreurNumerotee("erreur imprimante " + std::to_string(numero), numero, {},
+                      texte.empty() ? texteErreurImprimante(numero) : texte) {}
 
 std::vector<std::string_view> lignesImprimees(std::string_view texte) {
     std::vector<std::string_view> resultat;

@@ -11,10 +11,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text/numbered_error.h"
 
 namespace pyl {
 
@@ -39,15 +40,11 @@ std::vector<std::string_view> lignesImprimees(std::string_view texte);
 // The text of a printer error as the messages show it after its number.
 std::string texteErreurImprimante(int numero);
 
-class PrinterError : public std::runtime_error {
+// A printer fault: no path; its detail is the error's text.
+class PrinterError : public ErreurNumerotee {
   public:
-    explicit PrinterError(int numero, std::string texte = {});
-    int numero() const { return numero_; }
-    const std::string& texte() const { return texte_; }
-
-  private:
-    int numero_;
-    std::string texte_;
+    explicit PrinterError(int numero, const std::string& texte = {});
+    const std::string& texte() const { return detail(); }
 };
 
 struct PrinterFont {
