@@ -7,6 +7,7 @@
 #include "platform/grid/grid_text_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
+#include "records/data_paths.h"
 #include "records/length_prefixed_table.h"
 
 #include <algorithm>
@@ -110,13 +111,6 @@ class Lecture {
     }
 
   private:
-    std::string cheminTables(std::string_view nom) const {
-        return connexion_.CheminDonnees + "\\tables\\" + std::string(nom);
-    }
-    std::string cheminTablesExtension(std::string_view nom) const {
-        return cheminTables(nom) + "." + connexion_.ExtensionTables;
-    }
-
     void refuser(RefusTables refus) {
         c_.refus = refus;
         c_.chemin = chemin_;
@@ -146,7 +140,7 @@ class Lecture {
     }
 
     void chargerCodes() {
-        chemin_ = cheminTables("code.qbt");
+        chemin_ = cheminTable(connexion_, "code.qbt");
         std::string contenu = lireTable();
         if (contenu.empty()) throw TablesRefusees{RefusTables::CodesVides};
         for (const auto& entree : lireTableLongueurs(contenu, FormeTable::fixe(3), chemin_).lignes)
@@ -175,7 +169,7 @@ class Lecture {
     }
 
     void chargerFiche() {
-        chemin_ = cheminTables("signal1.qbt");
+        chemin_ = cheminTable(connexion_, "signal1.qbt");
         t_.CheminTable = chemin_;
         std::string contenu = lireTable();
         if (contenu.empty()) throw TablesRefusees{RefusTables::FicheVide};
@@ -226,10 +220,10 @@ class Lecture {
 
     // Once: the old length-prefixed price table into the tab-text grid the lookups read.
     void convertirPrix() {
-        std::string nouveau = cheminTablesExtension("nsignal2");
+        std::string nouveau = cheminTableAppli(connexion_, "nsignal2");
         chemin_ = nouveau;
         if (existe(nouveau)) return;
-        chemin_ = cheminTablesExtension("signal2");
+        chemin_ = cheminTableAppli(connexion_, "signal2");
         std::string contenu = lireTable();
         if (contenu.empty()) throw TablesRefusees{RefusTables::PrixAnciensVides};
         TableLongueurs ancien = lireTableLongueurs(contenu, FormeTable::colonnesPlusUne(), chemin_);
@@ -277,7 +271,7 @@ class Lecture {
     };
 
     void chargerPrix() {
-        chemin_ = cheminTablesExtension("nsignal2");
+        chemin_ = cheminTableAppli(connexion_, "nsignal2");
         Grid grille;
         chargerGrille(grille);
         std::vector<PeriodeLue> periodes;
@@ -312,7 +306,7 @@ class Lecture {
     }
 
     void chargerCaisses() {
-        chemin_ = cheminTablesExtension("newadr");
+        chemin_ = cheminTableAppli(connexion_, "newadr");
         if (existe(chemin_) && longueurFichier(chemin_) > 0)
             chargerNouvellesAdresses();
         else
@@ -334,7 +328,7 @@ class Lecture {
     }
 
     void chargerAdresses() {
-        chemin_ = cheminTables("adresses.qbt");
+        chemin_ = cheminTable(connexion_, "adresses.qbt");
         std::string contenu = lireTable();
         if (contenu.empty()) return;
         TableLongueurs adresses = lireTableLongueurs(contenu, FormeTable::fixe(8), chemin_);

@@ -34,10 +34,6 @@ bool estNumeroCycleSaisi(std::string_view texte) {
     return texte >= "501";
 }
 
-std::string cheminGuideCycles(const ContexteConnexion& connexion) {
-    return connexion.CheminDonnees + "\\guidefac." + connexion.ExtensionCible;
-}
-
 std::string numeroCycleDuRepere(int numeroRepere) {
     return troisChiffres(500 + numeroRepere);
 }

@@ -18,7 +18,7 @@
 #include "platform/files/file_error.h"
 #include "platform/files/lock_retry.h"
 #include "platform/files/record_file.h"
-#include "records/login_context.h"
+#include "records/data_paths.h"
 
 namespace pyl {
 
@@ -26,9 +26,6 @@ inline constexpr std::size_t kLongueurRepereCycle = 256;
 inline constexpr int kPremierNumeroCycle = 501;
 inline constexpr int kRangsParRepere = 43;
 inline constexpr int kReperesRemiseAZero = 500;
-
-// CheminDonnees + "\guidefac." + ExtensionCible.
-std::string cheminGuideCycles(const ContexteConnexion& connexion);
 
 // A cycle typed by a person names files: exactly three digits, 501 to 999.
 bool estNumeroCycleSaisi(std::string_view texte);

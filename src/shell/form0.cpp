@@ -12,6 +12,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
+#include "records/data_paths.h"
 #include "records/length_prefixed_table.h"
 #include "records/login_context.h"
 #include "shell/messages.h"
@@ -448,8 +449,7 @@ void Form0::arborescenceCible() {
     if (!estNomSimple(site)) return refuser(messageNomIncorrect("Site", site));
     if (!estNomSimple(extension)) return refuser(messageNomIncorrect("Extension", extension));
 
-    std::string prefixe = lieu + (lieu.size() == 1 ? ":\\" : "\\");
-    std::string racine = prefixe + "vb" + site + p_.SuffixeAppli;
+    std::string racine = racineCible(lieu, site, p_.SuffixeAppli);
     std::string dossier0 = racine + "\\dossier0";
     std::vector<std::string> dossiers = {racine, dossier0};
     for (int k = 0; k < 100; ++k) dossiers.push_back(dossier0 + "\\r" + deuxChiffres(k));

@@ -8,7 +8,9 @@
 #include "platform/files/open_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
+#include "records/b2_file_list.h"
 #include "records/cycle_guide.h"
+#include "records/data_paths.h"
 #include "shell/main_menu.h"
 #include "shell/programme.h"
 
@@ -170,10 +172,9 @@ void Form1::listerFichiersB2Cycle() {
         liste.setTextMatrix(0, k, k < 4 ? std::string(titres[k]) : std::string());
     }
 
-    std::string chemin = p_.connexion.CheminDonnees + "\\factures\\FAC" + p_.NumeroCycle + "-F." +
-                         p_.connexion.ExtensionCible;
-    std::string contenu = OpenFile(chemin, Acces::Lecture).lireTout();
-    if (contenu.empty()) {
+    std::string chemin = cheminFactures(p_.connexion, p_.NumeroCycle, 'F');
+    ListeFichiersB2 fichiers = lireListeFichiersB2(chemin);
+    if (fichiers.vide) {
         p_.ui.msgBox("Fichier  <<" + chemin + ">>  vide",
                      {.icon = MsgBoxIcon::Information, .title = "FACTURATION "});
         p_.ui.msgBox("Reprendre les opérations à LOTS B2"_w);
@@ -182,15 +183,13 @@ void Form1::listerFichiersB2Cycle() {
         Picture4.setVisible(true);
         return;
     }
-    constexpr std::size_t kEntree = 64;
-    std::size_t n = contenu.size() / kEntree;
-    liste.setRows(int(n) + 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::string_view e = std::string_view(contenu).substr(i * kEntree, kEntree);
+    liste.setRows(int(fichiers.entrees.size()) + 1);
+    for (std::size_t i = 0; i < fichiers.entrees.size(); ++i) {
+        const EntreeFichierB2& e = fichiers.entrees[i];
         int r = int(i) + 1;
-        liste.setTextMatrix(r, 0, std::string(sansBlancs(e.substr(0, 5))));
-        liste.setTextMatrix(r, 1, std::string(sansBlancs(e.substr(8, 30))));
-        liste.setTextMatrix(r, 5, std::string(sansBlancs(e.substr(62, 2))));
+        liste.setTextMatrix(r, 0, e.destination);
+        liste.setTextMatrix(r, 1, e.fichier);
+        liste.setTextMatrix(r, 5, e.rang);
     }
 
     p_.EtatEcran = 21;
@@ -218,8 +217,7 @@ void Form1::Command16_MouseDown(int, int, double, double) {
 void Form1::Picture1_MouseMove(int index, int, int, double, double) {
     if (index != 5) return;
     std::string marquage =
-        lireFichier(p_.connexion.CheminDonnees + "\\filemarq." + p_.connexion.ExtensionCible,
-                    Ouverture::CreerSiAbsent);
+        lireFichier(cheminFichierDonnees(p_.connexion, "filemarq"), Ouverture::CreerSiAbsent);
     std::string_view m = marquage;
     Picture1[5].setToolTipText("Dernier marquage " +
                                std::string(m.substr(std::min<std::size_t>(3, m.size()), 2)) + "-" +

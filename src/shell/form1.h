@@ -182,7 +182,6 @@ class Form1 : public Form {
     // Beside the program: the host path to load and the name as messages show it.
     std::string cheminProgramme(const std::string& nom) const;
     Picture image(const std::string& nom);
-    std::string cheminDonnees(const std::string& nom) const;
 
     Programme& p_;
     std::string piege_;  // the step marker

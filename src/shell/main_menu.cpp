@@ -32,10 +32,6 @@ std::int16_t entier(double twips) {
     return std::int16_t(std::nearbyint(twips));
 }
 
-std::string cheminDonnees(const Programme& p, std::string_view nom) {
-    return p.connexion.CheminDonnees + "\\" + std::string(nom) + "." + p.connexion.ExtensionCible;
-}
-
 std::string& reponse(Programme& p, int numero) {
     return p.ReponsesParametres[std::size_t(numero)][2];
 }
@@ -136,7 +132,7 @@ void MenuPrincipal::clic(int index) {
 void MenuPrincipal::marquerTuile(int index) {
     std::string marques(6, ' ');
     marques[std::size_t(index)] = '1';
-    std::string chemin = cheminDonnees(p_, "pyl--pi1");
+    std::string chemin = cheminFichierDonnees(p_.connexion, "pyl--pi1");
     erreurs_.instruction(chemin, [&] { remplacerFichier(chemin, marques); });
     if (!w_.Option2.exists(index)) return;
     w_.Option2[index].setBackColor(CouleurMarqueurLance);
@@ -152,7 +148,7 @@ void MenuPrincipal::placerQuestionnaire() {
 }
 
 void MenuPrincipal::ouvrirTest199() {
-    std::string chemin = cheminDonnees(p_, "test199");
+    std::string chemin = cheminFichierDonnees(p_.connexion, "test199");
     erreurs_.instruction(chemin, [&] {
         OpenFile(chemin, Acces::Lecture, Partage::LecturePartagee, Ouverture::Existant).fermer();
     });
@@ -202,7 +198,7 @@ void MenuPrincipal::prefacturation() {
         if (suite == Suite::Continuer) break;
     }
 
-    std::string chemin = cheminDonnees(p_, "verrou77");
+    std::string chemin = cheminFichierDonnees(p_.connexion, "verrou77");
     std::string verrou = majuscules(reponse(p_, 22)) == "OUI" ? "OK" : "";
     erreurs_.instruction(chemin, [&] { remplacerFichier(chemin, verrou); });
     lancer("Cal1", p_.etapesMenu.Cal1);

@@ -11,6 +11,7 @@
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
 #include "records/b2_layouts.h"
+#include "records/data_paths.h"
 #include "records/field_masks.h"
 #include "records/length_prefixed_table.h"
 #include "shell/centre_tables_load.h"
@@ -103,23 +104,20 @@ Picture Form1::image(const std::string& nom) {
     return loadPicture(cheminsCourants().existant(nom), ecran.twipsPerPixelX, ecran.twipsPerPixelY);
 }
 
-std::string Form1::cheminDonnees(const std::string& nom) const {
-    return p_.connexion.CheminDonnees + "\\" + nom;
-}
-
 void Form1::Form_Load() {
     piege_.clear();
     chemin_.clear();
     cacherGrillesDeTravail();
     marquerDebutLancement();
     // Temporary files of replaces that a killed program left behind.
-    for (std::string_view dossier : {"", "\\tables", "\\factures"})
-        nettoyerTemporaires(p_.connexion.CheminDonnees + std::string(dossier));
+    for (const std::string& dossier :
+         {p_.connexion.CheminDonnees, dossierTables(p_.connexion), dossierFactures(p_.connexion)})
+        nettoyerTemporaires(dossier);
     for (int i = 1; i <= 26; ++i)
         p_.LettresSections[std::size_t(i)] = std::string(1, char('A' + i - 1));
     creerDossiersBase();
     calculerDerniereAnneePlanning();
-    instruction(cheminDonnees("factures"), [&] { creerDossier(chemin_); });
+    instruction(dossierFactures(p_.connexion), [&] { creerDossier(chemin_); });
     lireMasques();
     chargerModelesB2();
     chargerFond();
@@ -167,14 +165,15 @@ void Form1::cacherGrillesDeTravail() {
 
 void Form1::creerDossiersBase() {
     for (int n = 198; n <= 202; ++n)
-        instruction(cheminDonnees("base" + std::to_string(n)), [&] { creerDossier(chemin_); });
+        instruction(cheminDonnees(p_.connexion, "base" + std::to_string(n)),
+                    [&] { creerDossier(chemin_); });
     Grid9.setVisible(false);
     File1.setVisible(false);
 }
 
 void Form1::calculerDerniereAnneePlanning() {
     int annee = 0;
-    instruction(cheminDonnees("base202"), [&] {
+    instruction(cheminDonnees(p_.connexion, "base202"), [&] {
         for (const std::string& nom : listerFichiers(chemin_, "ad*.*")) {
             std::string haut = majuscules(nom);
             auto ad = haut.find("AD");
@@ -228,9 +227,9 @@ void Form1::chargerBandeau() {
 
 void Form1::creerDossiersFactures() {
     for (std::string dossier : {"fact197", "fact198"}) {
-        instruction(cheminDonnees(dossier), [&] { creerDossier(chemin_); });
+        instruction(cheminDonnees(p_.connexion, dossier), [&] { creerDossier(chemin_); });
         for (int i = 0; i <= 99; ++i)
-            instruction(cheminDonnees(dossier + "\\F" + deuxChiffres(i)),
+            instruction(cheminDonnees(p_.connexion, dossier + "\\F" + deuxChiffres(i)),
                         [&] { creerDossier(chemin_); });
     }
 }
@@ -365,7 +364,7 @@ void Form1::afficherMarqueurs() {
                         tuile.top() + (tuile.height() - 100 * EH) / 2, 100 * EL, 100 * EH);
     }
     std::string contenu;
-    instruction(cheminDonnees("pyl--pi1." + p_.connexion.ExtensionCible), [&] {
+    instruction(cheminFichierDonnees(p_.connexion, "pyl--pi1"), [&] {
         OpenFile f(chemin_, Acces::LectureEcriture);
         if (f.longueur() == 0) f.ecrire(1, std::string(6, ' '));
         contenu = f.lireTout();
@@ -392,10 +391,10 @@ void Form1::montrerSite() {
 
 void Form1::verifierDossiers() {
     std::uint64_t auxil = 0, fixe = 0;
-    const std::string& ext = p_.connexion.ExtensionCible;
-    instruction(cheminDonnees("dossier0\\AUXIL." + ext),
+    const ContexteConnexion& c = p_.connexion;
+    instruction(cheminAuxil(c.CheminDonnees, c.ExtensionCible),
                 [&] { auxil = OpenFile(chemin_, Acces::Lecture).longueur() / 11; });
-    instruction(cheminDonnees("dossier0\\fixe." + ext),
+    instruction(cheminFixe(c.CheminDonnees, c.ExtensionCible),
                 [&] { fixe = OpenFile(chemin_, Acces::Lecture).longueur() / 260; });
     p_.nauxil = int(auxil);
     if (auxil != fixe) {
