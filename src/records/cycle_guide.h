@@ -27,8 +27,10 @@ inline constexpr int kPremierNumeroCycle = 501;
 inline constexpr int kRangsParRepere = 43;
 inline constexpr int kReperesRemiseAZero = 500;
 
-// A cycle typed by a person names files: exactly three digits, 501 to 999.
-bool estNumeroCycleSaisi(std::string_view texte);
+// A cycle typed by a person names files: trimmed, exactly three digits, 501 to 999. The cycle
+// as it is kept (the three digits checked), none when refused. The one rule of the guide's
+// first use, the parameter dialog, the invoice list and the validate button.
+std::optional<std::string> cycleSaisi(std::string_view texte);
 
 // The cycle of record i as NumeroCycle holds it: the last three digits of 500 + i.
 std::string numeroCycleDuRepere(int numeroRepere);

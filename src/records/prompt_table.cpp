@@ -181,7 +181,7 @@ bool passe(Test t, std::string_view v) {
     case Test::Delai:
         return !v.empty();
     case Test::Cycle:
-        return estNumeroCycleSaisi(v);
+        return cycleSaisi(v).has_value();
     case Test::Date:
         return v.size() == 8;
     case Test::DossierDe:

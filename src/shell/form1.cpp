@@ -146,14 +146,15 @@ void Form1::Command4_MouseDown(int button, int, double, double) {
 
 void Form1::listerFichiersB2Cycle() {
     const double EH = p_.EchelleHauteur, EL = p_.EchelleLargeur;
-    if (!estNumeroCycleSaisi(Text3.text())) {
+    auto cycle = cycleSaisi(Text3.text());
+    if (!cycle) {
         p_.ui.msgBox("Saisie incorrecte !");
         cmdPlus.setVisible(true);
         cmdMoins.setVisible(true);
         return;
     }
     cacher({&Label3, &Text3, &Command4});
-    p_.NumeroCycle = Text3.text();
+    p_.NumeroCycle = *cycle;
 
     Grid& liste = grille6.grid();
     liste.clear();

@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::string_view kAideModification =
     "Pour modifier : Sélectionner, Appuyer sur F2, Valider avec enter"_w;
-constexpr std::string_view kAideCycleRefuse = "Numéro de cycle entre 501 et 1999"_w;
+constexpr std::string_view kAideCycleRefuse = "Numéro de cycle entre 501 et 999"_w;
 constexpr int kPremiereLigneDuTravail = 4;
 constexpr int kLigneCycle = 4;
 constexpr int kLigneDate = 5;
@@ -458,6 +458,7 @@ void Form95::Command1_Click() {
             p_.ReponsesParametres[std::size_t(r + 1)][2] = g.textMatrix(r, 1);
         piege_ = "B";
         if (!verifier()) return;
+        garderCycleSaisi();
 
         piege_ = "A2";
         std::vector<std::string> valeurs;
@@ -475,6 +476,13 @@ void Form95::Command1_Click() {
                      " dans module form95.command1.click\r\npiege = " + piege_ + "\r\n" +
                      descriptionErreur(e.numero()));
     }
+}
+
+// The cycle names the invoice files: kept as the three digits that were checked.
+void Form95::garderCycleSaisi() {
+    if (!estTravailCycle(p_.CodeQuestionnaire)) return;
+    std::string& cycle = p_.ReponsesParametres[5][2];
+    if (auto saisi = cycleSaisi(cycle)) cycle = *saisi;
 }
 
 bool Form95::verifier() {

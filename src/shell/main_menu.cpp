@@ -36,14 +36,6 @@ std::string& reponse(Programme& p, int numero) {
     return p.ReponsesParametres[std::size_t(numero)][2];
 }
 
-// A cycle typed by the user names files: three digits, 501 to 999.
-bool estCycleSaisi(std::string_view texte) {
-    if (texte.size() != 3) return false;
-    for (char c : texte)
-        if (c < '0' || c > '9') return false;
-    return valeurNumerique(texte) >= kPremierNumeroCycle;
-}
-
 class MenuPrincipal {
   public:
     MenuPrincipal(Programme& p) : p_(p), w_(p.form1), erreurs_(p) {}
@@ -211,8 +203,8 @@ MenuPrincipal::Suite MenuPrincipal::verifierPrefacturation() {
         p_.ui.msgBox("Préciser l'orientation des bordereaux de facturation V-H"_w);
         return Suite::Reprendre;
     }
-    double cycle = valeurNumerique(reponse(p_, 5));
-    if ((cycle > 998 || cycle == 0) && !remettreGuideAZero()) return Suite::Fin;
+    // The dialog let only a cycle of 501 to 999 through: the reset is for 999.
+    if (valeurNumerique(reponse(p_, 5)) > 998 && !remettreGuideAZero()) return Suite::Fin;
 
     armerValidation();
     w_.Command4.setHeight(250 * p_.EchelleHauteur);
@@ -278,11 +270,12 @@ void MenuPrincipal::listeFactures() {
     p_.EtatEcran = 34;
     std::string cycle = p_.ui.inputBox("Quel cycle ", {.defaultText = p_.NumeroCycle});
     if (valeurNumerique(cycle) < 500) return;
-    if (!estCycleSaisi(cycle)) {
+    auto saisi = cycleSaisi(cycle);
+    if (!saisi) {
         p_.ui.msgBox(kTitreSaisieIncorrecte);
         return;
     }
-    p_.NumeroCycle = cycle;
+    p_.NumeroCycle = *saisi;
     w_.Label3.setVisible(false);
     w_.Text3.setVisible(false);
     w_.Command4.setVisible(false);
