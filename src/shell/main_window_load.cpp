@@ -269,8 +269,8 @@ void Form1::disposerCadres() {
     const Screen& ecran = p_.ui.screen();
     Frame2.move(100 * EL, 200 * EH, 9210 * EL, 700 * EH);
     Frame2.setCaption("");
-    // Centred on the window, though it stands in the top band.
-    Image3.move((width() - Image3.width()) / 2 - Frame2.left(), 200);
+    // Placed on the window, though it stands in the top band: both coordinates are the band's.
+    Image3.move((width() - Image3.width()) / 2 - Frame2.left(), 200 - Frame2.top());
     double sousBandeau = Frame2.top() + Frame2.height() + 100 * EH;
     Frame1.move(100 * EL, sousBandeau, 1900 * EL, 6000 * EH);
     Frame1.setCaption("");

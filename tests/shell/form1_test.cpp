@@ -97,6 +97,16 @@ TEST(ChargementFenetre, theBackgroundFollowsTheScreenWidthAndAnOtherWidthHasNone
     }
 }
 
+TEST(ChargementFenetre, theBannerStandsAtTop200OnTheWindowCentredOnItsWidth) {
+    for (auto [largeur, hauteur] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+        Principale f;
+        Form1& w = f.ouvrir(largeur, hauteur).form1;
+        ASSERT_EQ(w.Image3.container(), &w.Frame2);
+        EXPECT_EQ(w.Frame2.top() + w.Image3.top(), 200) << largeur;
+        EXPECT_EQ(w.Frame2.left() + w.Image3.left(), (w.width() - w.Image3.width()) / 2) << largeur;
+    }
+}
+
 TEST(ChargementFenetre, theLastPlanningYearIsTheHighestInTheAttendanceFileNames) {
     struct Cas {
         std::vector<std::string> fichiers;
