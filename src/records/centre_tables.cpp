@@ -6,6 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_text_file.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
 #include "records/data_paths.h"
 #include "records/length_prefixed_table.h"
@@ -68,7 +69,7 @@ struct TablesRefusees {
 };
 
 int entier(double valeur) {
-    double arrondi = std::nearbyint(valeur);
+    double arrondi = entierArrondi(valeur);
     if (!(std::abs(arrondi) < double(std::numeric_limits<int>::max()))) throw IndiceHorsLimites{};
     return int(arrondi);
 }

@@ -10,6 +10,7 @@
 #include "platform/files/file_system.h"
 #include "platform/print/printer.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
 #include "records/data_paths.h"
@@ -254,8 +255,8 @@ void Form0::disposerEditeur() {
     const double EH = p_.EchelleHauteur, EL = p_.EchelleLargeur;
     Grid1.move(100 * EL, 100 * EH, width() - 200 * EL, 0.45 * height());
     double basGrille = Grid1.top() + Grid1.height();
-    double g = std::round(height() - basGrille);
-    double h = std::round((g - 600 * EH) / 4);
+    double g = entierArrondi(height() - basGrille);
+    double h = entierArrondi((g - 600 * EH) / 4);
     double hauteurBouton = 200 * EH;
     double largeurBouton = Grid1.width() / 3 - 30 * EL;
     double ligneBoutons = basGrille + h;
@@ -276,7 +277,7 @@ void Form0::disposerEditeur() {
     for (int c = 0; c < kColonnes; ++c) {
         grille.setTextMatrix(0, c, std::string(kColonnesEditeur[c].titre));
         grille.setTextMatrix(1, c, std::string(kColonnesEditeur[c].indication));
-        grille.setColumnWidth(c, int(std::lround(kColonnesEditeur[c].largeur * EL)));
+        grille.setColumnWidth(c, int(entierArrondi(kColonnesEditeur[c].largeur * EL)));
         grille.setColumnAlignment(c, Alignment::LeftCenter);
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/files/file_system.h"
 #include "platform/files/open_file.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
 #include "records/b2_file_list.h"
 #include "records/cycle_guide.h"
@@ -168,7 +169,7 @@ void Form1::listerFichiersB2Cycle() {
     static constexpr int largeurs[] = {800, 1900, 500, 700};
     static constexpr std::string_view titres[] = {"Destinataire", "Fichier", "Vidage", "Bordereau"};
     for (int k = 0; k < 10; ++k) {
-        liste.setColumnWidth(k, k < 4 ? int(std::lround(largeurs[k] * EL)) : 0);
+        liste.setColumnWidth(k, k < 4 ? int(entierArrondi(largeurs[k] * EL)) : 0);
         liste.setColumnAlignment(k, Alignment::LeftCenter);
         liste.setTextMatrix(0, k, k < 4 ? std::string(titres[k]) : std::string());
     }

@@ -9,6 +9,7 @@
 #include "platform/files/open_file.h"
 #include "platform/print/printer.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
 #include "records/cycle_guide.h"
 #include "shell/form95.h"
@@ -27,9 +28,8 @@ constexpr int kTuilesMarquees = 5;
 // outside a record (a destination row past the cycle guide's 43).
 constexpr int kErreurIndice = 9;
 
-// Rounded as the old integer assignment rounds (half to even).
 std::int16_t entier(double twips) {
-    return std::int16_t(std::nearbyint(twips));
+    return std::int16_t(entierArrondi(twips));
 }
 
 std::string& reponse(Programme& p, int numero) {

@@ -8,6 +8,7 @@
 #include "platform/files/file_system.h"
 #include "platform/files/open_file.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
 #include "records/b2_layouts.h"
@@ -47,7 +48,7 @@ std::string_view imageFond(double largeur) {
                                      {17280, "fond1152.jpg"},
                                      {19200, "fond1280.jpg"}};
     for (const auto& f : fonds)
-        if (std::lround(largeur) == f.largeur) return f.image;
+        if (entierArrondi(largeur) == f.largeur) return f.image;
     return {};
 }
 
@@ -335,7 +336,7 @@ void Form1::disposerTuiles() {
     for (int t = 1; t <= kTuiles; ++t) {
         PictureBox& tuile = Picture1.exists(t - 1) ? Picture1[t - 1] : Picture1.load(t - 1);
         tuile.setVisible(true);
-        haut = std::round(haut + 430 * EH);
+        haut = entierArrondi(haut + 430 * EH);
         tuile.move(250, haut);
     }
     for (int t = 1; t <= kTuiles; ++t) {

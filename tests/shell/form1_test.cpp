@@ -263,6 +263,20 @@ TEST(BoutonValider, code35ListsTheCycleB2FilesAndQuitterResetsTheWindow) {
     EXPECT_TRUE(w.Picture4.visible());
 }
 
+TEST(BoutonValider, theB2ListsScaledColumnWidthsRoundAHalfToTheEvenTwip) {
+    Principale f;
+    test::ecrireOctets(f.racine() / "factures" / "FAC501-F.CMP",
+                       entreeListeB2("01751", "D:\\B2\\B2501A", " 1"));
+    // 688 pixels: EchelleLargeur 10320 / 9600 = 1.075.
+    Programme& p = f.ouvrir(688, 480);
+    preparerCode35(p, "501");
+    ASSERT_TRUE(cliquer(p.form1.Command4));
+    const Grid& g = p.form1.grille6.grid();
+    EXPECT_EQ(g.columnWidth(0), 860); // 800 x 1.075
+    EXPECT_EQ(g.columnWidth(2), 538); // 537.5
+    EXPECT_EQ(g.columnWidth(3), 752); // 752.5
+}
+
 TEST(BoutonValider, code35WithAnEmptyOrMissingListShowsTwoMessagesAndTheSplash) {
     for (bool present : {true, false}) {
         Principale f;
