@@ -23,7 +23,7 @@ namespace pyl {
 
 namespace {
 
-constexpr Color kFondLignePaire = 0xD9F1FF;
+constexpr Colour kFondLignePaire = 0xD9F1FF;
 constexpr std::size_t kCelluleMax = 999; // the longest cell the table's notation can hold
 
 struct ColonneEditeur {

@@ -19,7 +19,7 @@ namespace pyl {
 
 namespace {
 
-constexpr Color CouleurJaune = 0x00FFFF;
+constexpr Colour CouleurJaune = 0x00FFFF;
 
 void cacher(std::initializer_list<Control*> controles) {
     for (Control* c : controles) c->setVisible(false);

@@ -21,8 +21,8 @@ class Programme;
 class FileError;
 
 // The validate button's colours: neutral, and waiting for validation ("orange" in messages).
-inline constexpr Color CouleurNeutre = 0xE0E0E0;
-inline constexpr Color CouleurAttente = 0x8080FF;
+inline constexpr Colour CouleurNeutre = 0xE0E0E0;
+inline constexpr Colour CouleurAttente = 0x8080FF;
 
 // Shown in the splash as "Version : major.minor.revision".
 struct VersionProgramme {

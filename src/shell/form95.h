@@ -22,9 +22,9 @@ namespace pyl {
 
 class Programme;
 
-inline constexpr Color CouleurFondQuestionnaire = 0xC0E0FF;
-inline constexpr Color CouleurLigneImpaire = 0xD9F1FF;
-inline constexpr Color CouleurLibelleEnErreur = 0x00FFFF;
+inline constexpr Colour CouleurFondQuestionnaire = 0xC0E0FF;
+inline constexpr Colour CouleurLigneImpaire = 0xD9F1FF;
+inline constexpr Colour CouleurLibelleEnErreur = 0x00FFFF;
 
 class Form95 : public Form {
   public:

@@ -22,7 +22,7 @@ namespace pyl {
 namespace {
 
 constexpr std::string_view kTitreFacturation = "FACTURATION ";
-constexpr Color CouleurMarqueurLance = 0x0000FF;
+constexpr Colour CouleurMarqueurLance = 0x0000FF;
 constexpr int kTuilesMarquees = 5;
 // What a statement that is not an error of the file layer or of the printer reports: an index
 // outside a record (a destination row past the cycle guide's 43).

@@ -27,9 +27,9 @@ namespace pyl {
 namespace {
 
 constexpr std::string_view kProcedure = "Form1.Form_Load";
-constexpr Color CouleurSite = 0xC0FFC0;
-constexpr Color CouleurMarqueur = 0xFFC0FF;
-constexpr Color FondAccueil = 0x402000;
+constexpr Colour CouleurSite = 0xC0FFC0;
+constexpr Colour CouleurMarqueur = 0xFFC0FF;
+constexpr Colour FondAccueil = 0x402000;
 
 // Tile t (1 to 12) shows this picture beside the program; tile 8 has none.
 constexpr std::string_view kImagesTuiles[Form1::kTuiles] = {
