@@ -69,7 +69,7 @@ QString faceOu(const char* voulue, const char* repli) {
 
 } // namespace
 
-QColor versQColor(std::uint32_t couleur) {
+QColor versQColor(Colour couleur) {
     if (couleur & 0x80000000u) return couleurSysteme(couleur & 0xFF);
     return QColor(int(couleur & 0xFF), int(couleur >> 8 & 0xFF), int(couleur >> 16 & 0xFF));
 }

@@ -17,7 +17,7 @@
 
 namespace pyl {
 
-QColor versQColor(std::uint32_t couleur);
+QColor versQColor(Colour couleur);
 
 // The installed family that stands for a Windows font name.
 QString familleInstallee(std::string_view nom);

@@ -20,13 +20,6 @@ bool jourValide(int jour) {
 
 } // namespace
 
-std::string cheminFichierPresence(std::string_view CheminDonnees, std::string_view ExtensionCible,
-                                  int annee, int mois) {
-    std::string an = derniersChiffres(annee, 4);
-    return std::string(CheminDonnees) + "\\base" + an.substr(0, 3) + "\\AD" + an +
-           deuxChiffres(mois) + "." + std::string(ExtensionCible);
-}
-
 int FichePresence::numeroDossier() const {
     return int(valeurNumerique(sansBlancs(premiers(texte, 5))));
 }

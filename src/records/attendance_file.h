@@ -10,6 +10,7 @@
 #include "platform/files/lock_retry.h"
 #include "platform/files/open_file.h"
 #include "platform/text/numbered_error.h"
+#include "records/data_paths.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,10 +24,6 @@ namespace pyl {
 
 inline constexpr std::size_t kLongueurFichePresence = 38;
 inline constexpr int kJoursFichePresence = 31;
-
-// `CheminDonnees`\base<first 3 digits of the year>\AD<yyyy><mm>.<ExtensionCible>
-std::string cheminFichierPresence(std::string_view CheminDonnees, std::string_view ExtensionCible,
-                                  int annee, int mois);
 
 // The date yyyymmdd a reader gives to day `jour` of a month, without checking the calendar.
 inline std::int32_t dateJourPresence(int annee, int mois, int jour) {

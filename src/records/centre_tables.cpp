@@ -8,8 +8,11 @@
 #include "platform/grid/grid_text_file.h"
 #include "platform/text/numbered_error.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
+#include "records/data_paths.h"
 #include "records/length_prefixed_table.h"
+#include "records/price_year.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +70,7 @@ struct TablesRefusees {
 };
 
 int entier(double valeur) {
-    double arrondi = std::nearbyint(valeur);
+    double arrondi = entierArrondi(valeur);
     if (!(std::abs(arrondi) < double(std::numeric_limits<int>::max()))) throw IndiceHorsLimites{};
     return int(arrondi);
 }
@@ -112,13 +115,6 @@ class Lecture {
     }
 
   private:
-    std::string cheminTables(std::string_view nom) const {
-        return connexion_.CheminDonnees + "\\tables\\" + std::string(nom);
-    }
-    std::string cheminTablesExtension(std::string_view nom) const {
-        return cheminTables(nom) + "." + connexion_.ExtensionTables;
-    }
-
     void refuser(RefusTables refus) {
         c_.refus = refus;
         c_.chemin = chemin_;
@@ -154,7 +150,7 @@ class Lecture {
     }
 
     void chargerCodes() {
-        chemin_ = cheminTables("code.qbt");
+        chemin_ = cheminTable(connexion_, "code.qbt");
         std::string contenu = lireTable();
         if (contenu.empty()) throw TablesRefusees{RefusTables::CodesVides};
         for (const auto& entree : lireTableLongueurs(contenu, FormeTable::fixe(3), chemin_).lignes)
@@ -183,15 +179,16 @@ class Lecture {
     }
 
     void chargerFiche() {
-        chemin_ = cheminTables("signal1.qbt");
+        chemin_ = cheminTable(connexion_, "signal1.qbt");
         t_.CheminTable = chemin_;
         std::string contenu = lireTable();
         if (contenu.empty()) throw TablesRefusees{RefusTables::FicheVide};
-        TableLongueurs fiche = lireTableLongueurs(contenu, FormeTable::colonnesPlusUne(), chemin_);
-        int lignes = fiche.premierCompte, sections = fiche.secondCompte;
+        // The counts first: a sheet of other sections is the wrong sheet, however short it is.
+        int lignes = premierCompteTable(contenu), sections = secondCompteTable(contenu);
         if (sections != t_.NombreSections) throw TablesRefusees{RefusTables::SectionsFiche};
         verifieIndice(lignes, 0, kMaxLignesFiche);
         verifieIndice(sections, 0, kMaxSectionsFiche);
+        TableLongueurs fiche = lireTableLongueurs(contenu, FormeTable::colonnesPlusUne(), chemin_);
         t_.nombreLignesFiche = lignes;
         for (int r = 1; r <= lignes; ++r) {
             const auto& cellules = fiche.lignes[std::size_t(r - 1)];
@@ -232,18 +229,21 @@ class Lecture {
         }
     }
 
-    // Once: the old length-prefixed price table into the tab-text grid the lookups read.
+    // Once: the old length-prefixed price table into the tab-text grid the lookups read. The
+    // conversion always writes its 99 lines at least, so an empty grid file is one that a
+    // conversion stopped before writing, and is converted again.
     void convertirPrix() {
-        std::string nouveau = cheminTablesExtension("nsignal2");
+        std::string nouveau = cheminTableAppli(connexion_, "nsignal2");
         chemin_ = nouveau;
-        if (existe(nouveau)) return;
-        chemin_ = cheminTablesExtension("signal2");
+        if (existe(nouveau) && (existeDossier(nouveau) || longueurFichier(nouveau) > 0)) return;
+        chemin_ = cheminTableAppli(connexion_, "signal2");
         std::string contenu = lireTable();
         if (contenu.empty()) throw TablesRefusees{RefusTables::PrixAnciensVides};
+        // The counts are checked before anything is built for them.
+        int lignes = premierCompteTable(contenu);
+        int cellules = secondCompteTable(contenu) + 1;
+        verifieIndice(cellules, 1, kMaxCellulesPrix);
         TableLongueurs ancien = lireTableLongueurs(contenu, FormeTable::colonnesPlusUne(), chemin_);
-        int lignes = ancien.premierCompte;
-        int cellules = ancien.secondCompte + 1;
-        if (lignes > 0) verifieIndice(cellules, 1, kMaxCellulesPrix);
 
         Grid tenue(lignes + 1 > kLignesTenuePrix ? lignes + 11 : kLignesTenuePrix,
                    std::max(5, cellules));
@@ -254,22 +254,23 @@ class Lecture {
 
         chemin_ = nouveau;
         try {
-            saveGridText(tenue, nouveau);
+            ecrirePrixConvertis(gridToTabText(tenue));
         } catch (const FileError& e) {
             if (e.numero() != ErreurAcces) throw;
         }
     }
 
+    // Another workstation may be converting too: the grid is written under its lock, and only
+    // when no one wrote it meanwhile.
+    void ecrirePrixConvertis(std::string_view texte) const {
+        OpenFile grille(chemin_, Acces::LectureEcriture, Partage::Exclusif,
+                        Ouverture::CreerSiAbsent);
+        if (grille.longueur() == 0) grille.remplacerContenu(texte);
+    }
+
     std::string celluleConvertie(int colonne, std::string_view brute) {
         std::string valeur(sansBlancs(brute));
-        if (colonne == 1) {
-            double annee = valeurNumerique(valeur);
-            if (annee == 0)
-                annee = 2000;
-            else if (annee >= 90 && annee <= 99)
-                annee += 1900;
-            return nombreSansBlanc(annee);
-        }
+        if (colonne == 1) return nombreSansBlanc(anneeTablePrix(valeur));
         if (colonne == 2 || colonne == 3) {
             double jour = valeurNumerique(valeur);
             if (jour > 3112 || jour < 101) {
@@ -285,7 +286,7 @@ class Lecture {
     };
 
     void chargerPrix() {
-        chemin_ = cheminTablesExtension("nsignal2");
+        chemin_ = cheminTableAppli(connexion_, "nsignal2");
         Grid grille;
         chargerGrille(grille);
         std::vector<PeriodeLue> periodes;
@@ -306,11 +307,7 @@ class Lecture {
     template <class PrixSection>
     void ajouterPeriode(PrixSection& prixSection, const PeriodeLue& periode) {
         const auto& [section, colonneAnnee, debut, fin, prix] = periode.colonnes;
-        double annee = valeurNumerique(colonneAnnee);
-        if (annee == 0)
-            annee = 2000;
-        else if (annee >= 80 && annee <= 99)
-            annee += 1900;
+        double annee = anneeTablePrix(colonneAnnee);
         if (annee < kPremiereAnneePrix) return;
         if (debut.size() != 4 || fin.size() != 4) throw TablesRefusees{RefusTables::DateReperePrix};
         auto mmjj = [](const std::string& jjmm) { return jjmm.substr(2, 2) + jjmm.substr(0, 2); };
@@ -320,7 +317,7 @@ class Lecture {
     }
 
     void chargerCaisses() {
-        chemin_ = cheminTablesExtension("newadr");
+        chemin_ = cheminTableAppli(connexion_, "newadr");
         if (existe(chemin_) && longueurFichier(chemin_) > 0)
             chargerNouvellesAdresses();
         else
@@ -342,7 +339,7 @@ class Lecture {
     }
 
     void chargerAdresses() {
-        chemin_ = cheminTables("adresses.qbt");
+        chemin_ = cheminTable(connexion_, "adresses.qbt");
         std::string contenu = lireTable();
         if (contenu.empty()) return;
         TableLongueurs adresses = lireTableLongueurs(contenu, FormeTable::fixe(8), chemin_);

@@ -3,6 +3,7 @@
 #include "platform/files/file_error.h"
 #include "platform/files/file_system.h"
 #include "platform/files/folder_sync.h"
+#include "records/data_paths.h"
 
 #include <algorithm>
 #include <optional>
@@ -37,13 +38,6 @@ bool estCycle(std::string_view cycle) {
     return cycle.size() == 3 && std::all_of(cycle.begin(), cycle.end(), estChiffre);
 }
 
-bool estNomSimple(std::string_view nom) {
-    return !nom.empty() && std::all_of(nom.begin(), nom.end(), [](char c) {
-        return estChiffre(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
-               c == '_';
-    });
-}
-
 bool estLettre(char c) {
     return c >= 'A' && c <= 'Z';
 }
@@ -51,7 +45,7 @@ bool estLettre(char c) {
 // A cycle or an extension that would change the folder or the names of the set is refused
 // before anything is touched.
 void verifierNoms(std::string_view dossier, std::string_view cycle, std::string_view extension) {
-    if (!estCycle(cycle) || !estNomSimple(extension))
+    if (!estCycle(cycle) || extension.empty() || !estNomSimple(extension))
         throw FileError(ErreurNomIncorrect,
                         cheminDans(dossier, nomFichierCycle(cycle, '?', extension)));
 }

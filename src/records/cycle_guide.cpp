@@ -19,23 +19,15 @@ std::size_t debutLot(int rang) {
     return std::size_t(6 * rang - 5);
 }
 
-std::optional<int> cycleSaisi(std::string_view reponse) {
-    std::string_view t = sansBlancs(reponse);
-    if (!estNumeroCycleSaisi(t)) return std::nullopt;
-    return std::stoi(std::string(t));
-}
-
 } // namespace
 
-bool estNumeroCycleSaisi(std::string_view texte) {
-    if (texte.size() != 3) return false;
-    for (char c : texte)
-        if (c < '0' || c > '9') return false;
-    return texte >= "501";
-}
-
-std::string cheminGuideCycles(const ContexteConnexion& connexion) {
-    return connexion.CheminDonnees + "\\guidefac." + connexion.ExtensionCible;
+std::optional<std::string> cycleSaisi(std::string_view texte) {
+    std::string_view t = sansBlancs(texte);
+    if (t.size() != 3) return std::nullopt;
+    for (char c : t)
+        if (c < '0' || c > '9') return std::nullopt;
+    if (t < "501") return std::nullopt;
+    return std::string(t);
 }
 
 std::string numeroCycleDuRepere(int numeroRepere) {
@@ -72,11 +64,10 @@ std::optional<PremierCycle> demanderPremierCycle(const QuestionGuide& question,
                                                  const std::vector<RangTeletrans>& rangs) {
     if (rangs.size() > std::size_t(kRangsParRepere))
         throw std::out_of_range("more destination rows than a cycle record holds");
-    std::string reponse = question(kInvitePremierCycle, "");
-    auto cycle = cycleSaisi(reponse);
+    auto cycle = cycleSaisi(question(kInvitePremierCycle, ""));
     if (!cycle) return std::nullopt;
 
-    PremierCycle premier{*cycle, std::string(sansBlancs(reponse)), repereVide()};
+    PremierCycle premier{std::stoi(*cycle), *cycle, repereVide()};
     for (std::size_t k = 1; k <= rangs.size(); ++k) {
         for (;;) {
             double lot = valeurNumerique(question(invitePremierLot(int(k), rangs[k - 1]), "1"));

@@ -18,7 +18,7 @@
 #include "platform/files/file_error.h"
 #include "platform/files/lock_retry.h"
 #include "platform/files/record_file.h"
-#include "records/login_context.h"
+#include "records/data_paths.h"
 
 namespace pyl {
 
@@ -27,11 +27,10 @@ inline constexpr int kPremierNumeroCycle = 501;
 inline constexpr int kRangsParRepere = 43;
 inline constexpr int kReperesRemiseAZero = 500;
 
-// CheminDonnees + "\guidefac." + ExtensionCible.
-std::string cheminGuideCycles(const ContexteConnexion& connexion);
-
-// A cycle typed by a person names files: exactly three digits, 501 to 999.
-bool estNumeroCycleSaisi(std::string_view texte);
+// A cycle typed by a person names files: trimmed, exactly three digits, 501 to 999. The cycle
+// as it is kept (the three digits checked), none when refused. The one rule of the guide's
+// first use, the parameter dialog, the invoice list and the validate button.
+std::optional<std::string> cycleSaisi(std::string_view texte);
 
 // The cycle of record i as NumeroCycle holds it: the last three digits of 500 + i.
 std::string numeroCycleDuRepere(int numeroRepere);

@@ -7,6 +7,7 @@
 #include "platform/grid/grid_text_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
+#include "records/data_paths.h"
 #include "records/length_prefixed_table.h"
 
 #include <algorithm>
@@ -104,11 +105,11 @@ const std::string& TableTeletrans::operator()(int ligne, int champ) const {
 }
 
 std::string cheminGrilleTeletrans(const ContexteConnexion& connexion) {
-    return connexion.CheminDonnees + "\\tables\\qertrans." + connexion.ExtensionTables;
+    return cheminTableAppli(connexion, "qertrans");
 }
 
 std::string cheminNewtrans(const ContexteConnexion& connexion) {
-    return connexion.CheminDonnees + "\\tables\\NEWTRANS.qbt";
+    return cheminTable(connexion, "NEWTRANS.qbt");
 }
 
 ChargementTeletrans lireTableTeletrans(const ContexteConnexion& connexion) {

@@ -109,6 +109,11 @@ int premierCompteTable(std::string_view contenu) {
     return valeurChamp(contenu.substr(0, kLargeurCompte));
 }
 
+int secondCompteTable(std::string_view contenu) {
+    if (contenu.size() <= kLargeurCompte) return 0;
+    return valeurChamp(contenu.substr(kLargeurCompte, kLargeurCompte));
+}
+
 TableLongueurs lireTableLongueurs(std::string_view contenu, const FormeTable& forme,
                                   const std::string& chemin) {
     Lecteur lecteur(contenu, chemin);

@@ -46,9 +46,10 @@ enum class NotationTable {
     FichierReponses, // counts right-aligned in 5; lengths right-aligned in 3
 };
 
-// The row count a table starts with, as the reader reads it, so a caller can refuse a table
-// larger than it holds before reading it.
+// The counts a table starts with, as the reader reads them, so a caller can refuse a table
+// larger than it holds, or not the one it expects, before reading it.
 int premierCompteTable(std::string_view contenu);
+int secondCompteTable(std::string_view contenu);
 
 // Reads a table from its content; `chemin` names the file in a FileError.
 TableLongueurs lireTableLongueurs(std::string_view contenu, const FormeTable& forme,

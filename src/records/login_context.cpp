@@ -2,6 +2,7 @@
 
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
+#include "records/data_paths.h"
 
 namespace pyl {
 
@@ -15,15 +16,6 @@ std::string champ(const std::vector<std::vector<std::string>>& cibles, int k, in
 }
 
 } // namespace
-
-bool estNomSimple(std::string_view valeur) {
-    for (char c : valeur) {
-        bool lettre = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        bool chiffre = c >= '0' && c <= '9';
-        if (!lettre && !chiffre && c != '-' && c != '_') return false;
-    }
-    return true;
-}
 
 ContexteCible contexteDeCible(const ContexteConnexion& actuel, std::string_view ligne,
                               const std::vector<std::vector<std::string>>& cibles,
@@ -48,7 +40,7 @@ ContexteCible contexteDeCible(const ContexteConnexion& actuel, std::string_view 
     if (!estNomSimple(extension)) return refuser(RefusContexte::ExtensionIncorrecte, extension);
 
     c.lecteur = c.lieu.size() == 1;
-    c.racine = c.lieu + (c.lecteur ? ":\\vb" : "\\vb") + site + std::string(suffixeAppli);
+    c.racine = racineCible(c.lieu, site, suffixeAppli);
     c.connexion.CheminDonnees = majuscules(c.racine);
     c.connexion.ExtensionCible = majuscules(extension);
     c.connexion.SectionReseau = majuscules(champ(cibles, k, 6));

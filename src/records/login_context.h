@@ -21,9 +21,6 @@ struct ContexteConnexion {
     std::string SectionReseau;
 };
 
-// Letters, digits, "-" and "_"; an empty text holds nothing unsafe and passes.
-bool estNomSimple(std::string_view valeur);
-
 enum class RefusContexte {
     Aucun,
     TiretAbsent,         // the list line has no "-" before the target's fields

@@ -243,20 +243,6 @@ std::string messageDossierOccupe(std::string_view NumeroDossier) {
     return "Dossier " + std::string(NumeroDossier) + "  occupé "_w;
 }
 
-std::string cheminDossier(std::string_view CheminDonnees, std::string_view ExtensionCible,
-                          std::string_view NumeroDossier) {
-    return std::string(CheminDonnees) + "\\dossier0\\R" + std::string(derniers(NumeroDossier, 2)) +
-           "\\ZDO" + std::string(NumeroDossier) + "." + std::string(ExtensionCible);
-}
-
-std::string cheminFixe(std::string_view CheminDonnees, std::string_view ExtensionCible) {
-    return std::string(CheminDonnees) + "\\dossier0\\fixe." + std::string(ExtensionCible);
-}
-
-std::string cheminAuxil(std::string_view CheminDonnees, std::string_view ExtensionCible) {
-    return std::string(CheminDonnees) + "\\dossier0\\AUXIL." + std::string(ExtensionCible);
-}
-
 std::string FicheFixe::dateEntree() const {
     return std::string(milieu(texte, 82, 8));
 }

@@ -14,6 +14,7 @@
 #include "platform/files/file_error.h"
 #include "platform/files/lock_retry.h"
 #include "platform/text/numbered_error.h"
+#include "records/data_paths.h"
 #include "records/field_masks.h"
 #include "records/login_context.h"
 
@@ -67,12 +68,6 @@ std::string messageErreurLecture(int numero);
 // "Dossier " + NumeroDossier + "  occupé ": what a caller of `lecture` shows before each new
 // try of a patient file held by another workstation.
 std::string messageDossierOccupe(std::string_view NumeroDossier);
-
-// `CheminDonnees`\dossier0\R<last 2 digits>\ZDO<NumeroDossier>.<ExtensionCible>
-std::string cheminDossier(std::string_view CheminDonnees, std::string_view ExtensionCible,
-                          std::string_view NumeroDossier);
-std::string cheminFixe(std::string_view CheminDonnees, std::string_view ExtensionCible);
-std::string cheminAuxil(std::string_view CheminDonnees, std::string_view ExtensionCible);
 
 inline constexpr std::size_t kLongueurFicheFixe = 260;
 inline constexpr std::size_t kLongueurAuxil = 11;

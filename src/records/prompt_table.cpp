@@ -16,52 +16,58 @@ struct Entree {
     std::vector<std::string> libelles;
 };
 
-const std::vector<Entree>& table() {
-    static const std::vector<Entree> t = {
-        {"file95-1",
-         11,
-         {"", "Date", "Titre du premier signataire", "Nom", "Titre du second signataire", "Nom",
-          "Définitif (D)  Provisoire (P)"_w}},
-        {"file95-2",
-         12,
-         {"", "Date", "Titre du premier signataire", "Nom", "Titre du second signataire", "Nom",
-          "Texte 1 ", "Texte 2"}},
-        {"file95-3",
-         23,
-         {"Repère cycle de facturation"_w, "Date", "A partir de quel dossier (facultatif)",
-          "Jusqu'à quel dossier (f)"_w, "Rupture lot par section OUI NON",
-          "Délai (mois) pour signaler fin de pc"_w, "Date limite ex 31061998",
-          "SI FACTURES NEGATIVES OUI", "SAUF !!!! TP-CAISSE ex 1-381 ",
-          "Sélection section (ex 1,2) "_w, "No section sans forfait journalier (ex 3)",
-          "Numéro tiers-payant <-> Assuré (ex 8)"_w, "Sélection TP-CAISSE ex 2-911"_w,
-          "Seuil alerte fin pc exemple 15", "Orientation des bordereaux V-H",
-          "Seulement FJ OUI  (pj à zéro)"_w, "Facturation appareils (OUI)",
-          "SI VERROUILLAGE  INDIQUER  OUI", "SI FACTURES GRATUITE OUI"}},
-        {"file95-4", 7, {"Repère cycle de facturation"_w, "Date", "Modification code exo OUI NON"}},
-        {"file95-6",
-         13,
-         {"Numéro ASE exemple 8"_w, "Catégorie ex 189"_w, "Service juridique ex 60", "DMT ex 320",
-          "Mode fixation tarif ex 05", "Divers (MT)", "Commentaire", "Trimeste 1/2/3/4",
-          "Année ex 2001"_w}},
-        {"file95-7", 6, {"Repère cycle de facturation"_w, "Date"}},
-        {"file95-8", 7, {"Repère cycle de facturation"_w, "Date", ""}},
-        {"file95-H",
-         7,
-         {"Repère cycle de facturation"_w, "Date", "TOUT SAUF TIERS-PAYANT No (ex 2)"}},
-        {"file95-L", 5, {"Impression OUI NON"}},
-        {"file95-O", 4, {}},
-        {"file95-Q", 6, {"Date facture ex 29032024", "Modéle ( 4 = QUIRVEL )"_w}},
-        {"file95-U",
-         16,
-         {"", "Date", "Formulaire interne standard OUI", "Formulaire interne allégé OUI"_w,
-          "Formulaire externe OUI", "Si F.E. Réglage horizontal (+ - ) ex -100"_w,
-          "Si F.E. Réglage vertical (+ - ) ex +200"_w, "Nom du signataire", "SIRET", "N° d'Arret"_w,
-          "Date Signat Arret", "Date Appli Arret"}},
-        {"pyl-75",
-         8,
-         {"Date d'édition"_w, "Nombre d'exemplaire", "Couleur O/N", "Saut de page par lot  O/N"}},
-        {"pyl-77", 9, {"Année (>= 2021)"_w, "", "", "Dossier (facultatif)", "Cycle (facultatif)"}},
+// The entries are added one statement at a time: clang 14 fails on the literals of the
+// labels inside one braced list of the whole table.
+std::vector<Entree> entrees() {
+    std::vector<Entree> t;
+    auto ajouter = [&t](std::string_view code, int lignes,
+                        std::initializer_list<std::string_view> libelles) {
+        t.push_back({code, lignes, std::vector<std::string>(libelles.begin(), libelles.end())});
     };
+    ajouter("file95-1", 11,
+            {"", "Date", "Titre du premier signataire", "Nom", "Titre du second signataire", "Nom",
+             "Définitif (D)  Provisoire (P)"_w});
+    ajouter("file95-2", 12,
+            {"", "Date", "Titre du premier signataire", "Nom", "Titre du second signataire", "Nom",
+             "Texte 1 ", "Texte 2"});
+    ajouter("file95-3", 23,
+            {"Repère cycle de facturation"_w, "Date", "A partir de quel dossier (facultatif)",
+             "Jusqu'à quel dossier (f)"_w, "Rupture lot par section OUI NON",
+             "Délai (mois) pour signaler fin de pc"_w, "Date limite ex 31061998",
+             "SI FACTURES NEGATIVES OUI", "SAUF !!!! TP-CAISSE ex 1-381 ",
+             "Sélection section (ex 1,2) "_w, "No section sans forfait journalier (ex 3)",
+             "Numéro tiers-payant <-> Assuré (ex 8)"_w, "Sélection TP-CAISSE ex 2-911"_w,
+             "Seuil alerte fin pc exemple 15", "Orientation des bordereaux V-H",
+             "Seulement FJ OUI  (pj à zéro)"_w, "Facturation appareils (OUI)",
+             "SI VERROUILLAGE  INDIQUER  OUI", "SI FACTURES GRATUITE OUI"});
+    ajouter("file95-4", 7,
+            {"Repère cycle de facturation"_w, "Date", "Modification code exo OUI NON"});
+    ajouter("file95-6", 13,
+            {"Numéro ASE exemple 8"_w, "Catégorie ex 189"_w, "Service juridique ex 60",
+             "DMT ex 320", "Mode fixation tarif ex 05", "Divers (MT)", "Commentaire",
+             "Trimeste 1/2/3/4", "Année ex 2001"_w});
+    ajouter("file95-7", 6, {"Repère cycle de facturation"_w, "Date"});
+    ajouter("file95-8", 7, {"Repère cycle de facturation"_w, "Date", ""});
+    ajouter("file95-H", 7,
+            {"Repère cycle de facturation"_w, "Date", "TOUT SAUF TIERS-PAYANT No (ex 2)"});
+    ajouter("file95-L", 5, {"Impression OUI NON"});
+    ajouter("file95-O", 4, {});
+    ajouter("file95-Q", 6, {"Date facture ex 29032024", "Modéle ( 4 = QUIRVEL )"_w});
+    ajouter("file95-U", 16,
+            {"", "Date", "Formulaire interne standard OUI", "Formulaire interne allégé OUI"_w,
+             "Formulaire externe OUI", "Si F.E. Réglage horizontal (+ - ) ex -100"_w,
+             "Si F.E. Réglage vertical (+ - ) ex +200"_w, "Nom du signataire", "SIRET",
+             "N° d'Arret"_w, "Date Signat Arret", "Date Appli Arret"});
+    ajouter(
+        "pyl-75", 8,
+        {"Date d'édition"_w, "Nombre d'exemplaire", "Couleur O/N", "Saut de page par lot  O/N"});
+    ajouter("pyl-77", 9,
+            {"Année (>= 2021)"_w, "", "", "Dossier (facultatif)", "Cycle (facultatif)"});
+    return t;
+}
+
+const std::vector<Entree>& table() {
+    static const std::vector<Entree> t = entrees();
     return t;
 }
 
@@ -181,7 +187,7 @@ bool passe(Test t, std::string_view v) {
     case Test::Delai:
         return !v.empty();
     case Test::Cycle:
-        return estNumeroCycleSaisi(v);
+        return cycleSaisi(v).has_value();
     case Test::Date:
         return v.size() == 8;
     case Test::DossierDe:

@@ -11,8 +11,10 @@
 #include "platform/files/lock_retry.h"
 #include "platform/print/printer.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
+#include "records/data_paths.h"
 #include "records/length_prefixed_table.h"
 #include "records/login_context.h"
 #include "shell/error_routine.h"
@@ -23,7 +25,7 @@ namespace pyl {
 
 namespace {
 
-constexpr Color kFondLignePaire = 0xD9F1FF;
+constexpr Colour kFondLignePaire = 0xD9F1FF;
 constexpr std::size_t kCelluleMax = 999; // the longest cell the table's notation can hold
 
 struct ColonneEditeur {
@@ -263,8 +265,8 @@ void Form0::disposerEditeur() {
     const double EH = p_.EchelleHauteur, EL = p_.EchelleLargeur;
     Grid1.move(100 * EL, 100 * EH, width() - 200 * EL, 0.45 * height());
     double basGrille = Grid1.top() + Grid1.height();
-    double g = std::round(height() - basGrille);
-    double h = std::round((g - 600 * EH) / 4);
+    double g = entierArrondi(height() - basGrille);
+    double h = entierArrondi((g - 600 * EH) / 4);
     double hauteurBouton = 200 * EH;
     double largeurBouton = Grid1.width() / 3 - 30 * EL;
     double ligneBoutons = basGrille + h;
@@ -285,7 +287,7 @@ void Form0::disposerEditeur() {
     for (int c = 0; c < kColonnes; ++c) {
         grille.setTextMatrix(0, c, std::string(kColonnesEditeur[c].titre));
         grille.setTextMatrix(1, c, std::string(kColonnesEditeur[c].indication));
-        grille.setColumnWidth(c, int(std::lround(kColonnesEditeur[c].largeur * EL)));
+        grille.setColumnWidth(c, int(entierArrondi(kColonnesEditeur[c].largeur * EL)));
         grille.setColumnAlignment(c, Alignment::LeftCenter);
     }
 }
@@ -458,8 +460,7 @@ void Form0::arborescenceCible() {
     if (!estNomSimple(site)) return refuser(messageNomIncorrect("Site", site));
     if (!estNomSimple(extension)) return refuser(messageNomIncorrect("Extension", extension));
 
-    std::string prefixe = lieu + (lieu.size() == 1 ? ":\\" : "\\");
-    std::string racine = prefixe + "vb" + site + p_.SuffixeAppli;
+    std::string racine = racineCible(lieu, site, p_.SuffixeAppli);
     std::string dossier0 = racine + "\\dossier0";
     std::vector<std::string> dossiers = {racine, dossier0};
     for (int k = 0; k < 100; ++k) dossiers.push_back(dossier0 + "\\r" + deuxChiffres(k));

@@ -7,8 +7,11 @@
 #include "platform/files/file_system.h"
 #include "platform/files/open_file.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
+#include "records/b2_file_list.h"
 #include "records/cycle_guide.h"
+#include "records/data_paths.h"
 #include "shell/main_menu.h"
 #include "shell/programme.h"
 
@@ -16,7 +19,7 @@ namespace pyl {
 
 namespace {
 
-constexpr Color CouleurJaune = 0x00FFFF;
+constexpr Colour CouleurJaune = 0x00FFFF;
 
 void cacher(std::initializer_list<Control*> controles) {
     for (Control* c : controles) c->setVisible(false);
@@ -147,14 +150,15 @@ void Form1::Command4_MouseDown(int button, int, double, double) {
 
 void Form1::listerFichiersB2Cycle() {
     const double EH = p_.EchelleHauteur, EL = p_.EchelleLargeur;
-    if (!estNumeroCycleSaisi(Text3.text())) {
+    auto cycle = cycleSaisi(Text3.text());
+    if (!cycle) {
         p_.ui.msgBox("Saisie incorrecte !");
         cmdPlus.setVisible(true);
         cmdMoins.setVisible(true);
         return;
     }
     cacher({&Label3, &Text3, &Command4});
-    p_.NumeroCycle = Text3.text();
+    p_.NumeroCycle = *cycle;
 
     Grid& liste = grille6.grid();
     liste.clear();
@@ -168,15 +172,14 @@ void Form1::listerFichiersB2Cycle() {
     static constexpr int largeurs[] = {800, 1900, 500, 700};
     static constexpr std::string_view titres[] = {"Destinataire", "Fichier", "Vidage", "Bordereau"};
     for (int k = 0; k < 10; ++k) {
-        liste.setColumnWidth(k, k < 4 ? int(std::lround(largeurs[k] * EL)) : 0);
+        liste.setColumnWidth(k, k < 4 ? int(entierArrondi(largeurs[k] * EL)) : 0);
         liste.setColumnAlignment(k, Alignment::LeftCenter);
         liste.setTextMatrix(0, k, k < 4 ? std::string(titres[k]) : std::string());
     }
 
-    std::string chemin = p_.connexion.CheminDonnees + "\\factures\\FAC" + p_.NumeroCycle + "-F." +
-                         p_.connexion.ExtensionCible;
-    std::string contenu = OpenFile(chemin, Acces::Lecture).lireTout();
-    if (contenu.empty()) {
+    std::string chemin = cheminFactures(p_.connexion, p_.NumeroCycle, 'F');
+    ListeFichiersB2 fichiers = lireListeFichiersB2(chemin);
+    if (fichiers.vide) {
         p_.ui.msgBox("Fichier  <<" + chemin + ">>  vide",
                      {.icon = MsgBoxIcon::Information, .title = "FACTURATION "});
         p_.ui.msgBox("Reprendre les opérations à LOTS B2"_w);
@@ -185,15 +188,13 @@ void Form1::listerFichiersB2Cycle() {
         Picture4.setVisible(true);
         return;
     }
-    constexpr std::size_t kEntree = 64;
-    std::size_t n = contenu.size() / kEntree;
-    liste.setRows(int(n) + 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::string_view e = std::string_view(contenu).substr(i * kEntree, kEntree);
+    liste.setRows(int(fichiers.entrees.size()) + 1);
+    for (std::size_t i = 0; i < fichiers.entrees.size(); ++i) {
+        const EntreeFichierB2& e = fichiers.entrees[i];
         int r = int(i) + 1;
-        liste.setTextMatrix(r, 0, std::string(sansBlancs(e.substr(0, 5))));
-        liste.setTextMatrix(r, 1, std::string(sansBlancs(e.substr(8, 30))));
-        liste.setTextMatrix(r, 5, std::string(sansBlancs(e.substr(62, 2))));
+        liste.setTextMatrix(r, 0, e.destination);
+        liste.setTextMatrix(r, 1, e.fichier);
+        liste.setTextMatrix(r, 5, e.rang);
     }
 
     p_.EtatEcran = 21;
@@ -221,8 +222,7 @@ void Form1::Command16_MouseDown(int, int, double, double) {
 void Form1::Picture1_MouseMove(int index, int, int, double, double) {
     if (index != 5) return;
     std::string marquage =
-        lireFichier(p_.connexion.CheminDonnees + "\\filemarq." + p_.connexion.ExtensionCible,
-                    Ouverture::CreerSiAbsent);
+        lireFichier(cheminFichierDonnees(p_.connexion, "filemarq"), Ouverture::CreerSiAbsent);
     std::string_view m = marquage;
     Picture1[5].setToolTipText("Dernier marquage " +
                                std::string(m.substr(std::min<std::size_t>(3, m.size()), 2)) + "-" +

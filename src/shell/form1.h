@@ -21,8 +21,8 @@ namespace pyl {
 class Programme;
 
 // The validate button's colours: neutral, and waiting for validation ("orange" in messages).
-inline constexpr Color CouleurNeutre = 0xE0E0E0;
-inline constexpr Color CouleurAttente = 0x8080FF;
+inline constexpr Colour CouleurNeutre = 0xE0E0E0;
+inline constexpr Colour CouleurAttente = 0x8080FF;
 
 // Shown in the splash as "Version : major.minor.revision".
 struct VersionProgramme {
@@ -181,7 +181,6 @@ class Form1 : public Form {
     // Beside the program: the host path to load and the name as messages show it.
     std::string cheminProgramme(const std::string& nom) const;
     Picture image(const std::string& nom);
-    std::string cheminDonnees(const std::string& nom) const;
 
     Programme& p_;
     std::string piege_;  // the step marker

@@ -8,6 +8,7 @@
 #include "platform/print/printer.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
 #include "records/cycle_guide.h"
 #include "shell/answer_file.h"
@@ -21,18 +22,13 @@ namespace {
 
 constexpr std::string_view kAideModification =
     "Pour modifier : Sélectionner, Appuyer sur F2, Valider avec enter"_w;
-constexpr std::string_view kAideCycleRefuse = "Numéro de cycle entre 501 et 1999"_w;
+constexpr std::string_view kAideCycleRefuse = "Numéro de cycle entre 501 et 999"_w;
 constexpr int kPremiereLigneDuTravail = 4;
 constexpr int kLigneCycle = 4;
 constexpr int kLigneDate = 5;
 constexpr int kLigneNegatives = 11;
 constexpr int kLigneVerrouillage = 21;
 constexpr double kHauteurLigneAgrandie = 270;
-
-// Rounded as the old integer conversion rounds (half to even).
-double entier(double twips) {
-    return std::nearbyint(twips);
-}
 
 bool touchePermise(int code) {
     return (code >= 32 && code <= 125) || code == 145 || code == 146 || code >= 160;
@@ -143,8 +139,8 @@ void Form95::charger() {
     Grid& g = grille4.grid();
     g.setCols(2);
 
-    g.setColumnWidth(0, int(entier(3200 * EL)));
-    g.setColumnWidth(1, int(entier(3100 * EL)));
+    g.setColumnWidth(0, int(entierArrondi(3200 * EL)));
+    g.setColumnWidth(1, int(entierArrondi(3100 * EL)));
     g.setColumnAlignment(0, Alignment::LeftCenter);
     g.setColumnAlignment(1, Alignment::LeftCenter);
     grille4.setWidth(g.columnWidth(0) + g.columnWidth(1) + 350 * EL);
@@ -239,8 +235,8 @@ void Form95::reponsesPrecedentes() {
 void Form95::disposer(double largeurLibelles, double hauteurMax) {
     const double EL = p_.EchelleLargeur, EH = p_.EchelleHauteur;
     Grid& g = grille4.grid();
-    g.setColumnWidth(0, int(entier(largeurLibelles * EL)));
-    g.setColumnWidth(1, int(entier(3100 * EL)));
+    g.setColumnWidth(0, int(entierArrondi(largeurLibelles * EL)));
+    g.setColumnWidth(1, int(entierArrondi(3100 * EL)));
     grille4.setWidth(g.columnWidth(0) + g.columnWidth(1) + 350 * EL);
     double hauteur = (g.rowHeight(0) + 20) * g.rows();
     grille4.setHeight(std::min(hauteur, hauteurMax * EH));
@@ -416,8 +412,8 @@ void Form95::Command3_MouseDown(int, int, double, double) {
     double hauteurLignes = g.rows() * kHauteurLigneAgrandie * EH;
     if (top() < 100 * EH) {
         move(p_.GaucheQuestionnaire, p_.HautQuestionnaire - 100 * EH);
-        g.setColumnWidth(0, int(entier(3200 * EL)));
-        g.setColumnWidth(1, int(entier(3100 * EL)));
+        g.setColumnWidth(0, int(entierArrondi(3200 * EL)));
+        g.setColumnWidth(1, int(entierArrondi(3100 * EL)));
         grille4.setHeight(std::min(hauteurLignes, 3600 * EH));
         grille4.setWidth(g.columnWidth(0) + g.columnWidth(1) + 350 * EL);
         setWidth(grille4.width() + 300 * EL);
@@ -426,8 +422,8 @@ void Form95::Command3_MouseDown(int, int, double, double) {
     } else {
         const Screen& ecran = p_.ui.screen();
         move(0, 0, ecran.width, ecran.height);
-        g.setColumnWidth(0, int(entier(4000 * EL)));
-        g.setColumnWidth(1, int(entier(3100 * EL)));
+        g.setColumnWidth(0, int(entierArrondi(4000 * EL)));
+        g.setColumnWidth(1, int(entierArrondi(3100 * EL)));
         grille4.setHeight(std::min(hauteurLignes, 5200 * EH));
         Command3.setCaption("Rétrécir"_w);
     }
@@ -458,6 +454,7 @@ void Form95::Command1_Click() {
             p_.ReponsesParametres[std::size_t(r + 1)][2] = g.textMatrix(r, 1);
         piege_ = "B";
         if (!verifier()) return;
+        garderCycleSaisi();
 
         piege_ = "A2";
         std::vector<std::string> valeurs;
@@ -475,6 +472,13 @@ void Form95::Command1_Click() {
                      " dans module form95.command1.click\r\npiege = " + piege_ + "\r\n" +
                      descriptionErreur(e.numero()));
     }
+}
+
+// The cycle names the invoice files: kept as the three digits that were checked.
+void Form95::garderCycleSaisi() {
+    if (!estTravailCycle(p_.CodeQuestionnaire)) return;
+    std::string& cycle = p_.ReponsesParametres[5][2];
+    if (auto saisi = cycleSaisi(cycle)) cycle = *saisi;
 }
 
 bool Form95::verifier() {

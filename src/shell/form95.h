@@ -8,7 +8,8 @@
 // a marked cycle) shows its message and unloads the dialog (RetourQuestionnaire 0, the modal
 // show returns false); other file errors of the load unload it and go on to the caller. A file
 // error inside OK shows its box and leaves the dialog open. A cycle typed must be three digits
-// from 501 to 999, and no value over 999 bytes is saved: both refused at OK.
+// from 501 to 999 once trimmed, and is kept trimmed; no value over 999 bytes is saved: both
+// refused at OK.
 #pragma once
 
 #include <string>
@@ -21,9 +22,9 @@ namespace pyl {
 
 class Programme;
 
-inline constexpr Color CouleurFondQuestionnaire = 0xC0E0FF;
-inline constexpr Color CouleurLigneImpaire = 0xD9F1FF;
-inline constexpr Color CouleurLibelleEnErreur = 0x00FFFF;
+inline constexpr Colour CouleurFondQuestionnaire = 0xC0E0FF;
+inline constexpr Colour CouleurLigneImpaire = 0xD9F1FF;
+inline constexpr Colour CouleurLibelleEnErreur = 0x00FFFF;
 
 class Form95 : public Form {
   public:
@@ -67,6 +68,7 @@ class Form95 : public Form {
     // False when the first cycle typed was refused: the load ends there.
     bool proposerCycle();
     bool verifier();
+    void garderCycleSaisi();
     void imprimerPageEssai();
 
     Programme& p_;

@@ -6,6 +6,7 @@
 #include "platform/files/file_error.h"
 #include "platform/files/open_file.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
 #include "records/cycle_guide.h"
 #include "shell/form95.h"
@@ -26,28 +27,15 @@ constexpr ReglesErreurs kReglesMenu{
     .procedure = kProcedureMenu, .boiteFatale = boiteFataleMenu, .imprimanteVerifiee = true};
 
 constexpr std::string_view kTitreFacturation = "FACTURATION ";
-constexpr Color CouleurMarqueurLance = 0x0000FF;
+constexpr Colour CouleurMarqueurLance = 0x0000FF;
 constexpr int kTuilesMarquees = 5;
 
-// Rounded as the old integer assignment rounds (half to even).
 std::int16_t entier(double twips) {
-    return std::int16_t(std::nearbyint(twips));
-}
-
-std::string cheminDonnees(const Programme& p, std::string_view nom) {
-    return p.connexion.CheminDonnees + "\\" + std::string(nom) + "." + p.connexion.ExtensionCible;
+    return std::int16_t(entierArrondi(twips));
 }
 
 std::string& reponse(Programme& p, int numero) {
     return p.ReponsesParametres[std::size_t(numero)][2];
-}
-
-// A cycle typed by the user names files: three digits, 501 to 999.
-bool estCycleSaisi(std::string_view texte) {
-    if (texte.size() != 3) return false;
-    for (char c : texte)
-        if (c < '0' || c > '9') return false;
-    return valeurNumerique(texte) >= kPremierNumeroCycle;
 }
 
 class MenuPrincipal {
@@ -138,7 +126,7 @@ void MenuPrincipal::clic(int index) {
 void MenuPrincipal::marquerTuile(int index) {
     std::string marques(6, ' ');
     marques[std::size_t(index)] = '1';
-    std::string chemin = cheminDonnees(p_, "pyl--pi1");
+    std::string chemin = cheminFichierDonnees(p_.connexion, "pyl--pi1");
     erreurs_.instruction(chemin, [&] { remplacerFichier(chemin, marques); });
     if (!w_.Option2.exists(index)) return;
     w_.Option2[index].setBackColor(CouleurMarqueurLance);
@@ -154,7 +142,7 @@ void MenuPrincipal::placerQuestionnaire() {
 }
 
 void MenuPrincipal::ouvrirTest199() {
-    std::string chemin = cheminDonnees(p_, "test199");
+    std::string chemin = cheminFichierDonnees(p_.connexion, "test199");
     erreurs_.instruction(chemin, [&] {
         OpenFile(chemin, Acces::Lecture, Partage::LecturePartagee, Ouverture::Existant).fermer();
     });
@@ -204,7 +192,7 @@ void MenuPrincipal::prefacturation() {
         if (suite == Suite::Continuer) break;
     }
 
-    std::string chemin = cheminDonnees(p_, "verrou77");
+    std::string chemin = cheminFichierDonnees(p_.connexion, "verrou77");
     std::string verrou = majuscules(reponse(p_, 22)) == "OUI" ? "OK" : "";
     erreurs_.instruction(chemin, [&] { remplacerFichier(chemin, verrou); });
     lancer("Cal1", p_.etapesMenu.Cal1);
@@ -217,8 +205,8 @@ MenuPrincipal::Suite MenuPrincipal::verifierPrefacturation() {
         p_.ui.msgBox("Préciser l'orientation des bordereaux de facturation V-H"_w);
         return Suite::Reprendre;
     }
-    double cycle = valeurNumerique(reponse(p_, 5));
-    if ((cycle > 998 || cycle == 0) && !remettreGuideAZero()) return Suite::Fin;
+    // The dialog let only a cycle of 501 to 999 through: the reset is for 999.
+    if (valeurNumerique(reponse(p_, 5)) > 998 && !remettreGuideAZero()) return Suite::Fin;
 
     armerValidation();
     w_.Command4.setHeight(250 * p_.EchelleHauteur);
@@ -284,11 +272,12 @@ void MenuPrincipal::listeFactures() {
     p_.EtatEcran = 34;
     std::string cycle = p_.ui.inputBox("Quel cycle ", {.defaultText = p_.NumeroCycle});
     if (valeurNumerique(cycle) < 500) return;
-    if (!estCycleSaisi(cycle)) {
+    auto saisi = cycleSaisi(cycle);
+    if (!saisi) {
         p_.ui.msgBox(kTitreSaisieIncorrecte);
         return;
     }
-    p_.NumeroCycle = cycle;
+    p_.NumeroCycle = *saisi;
     w_.Label3.setVisible(false);
     w_.Text3.setVisible(false);
     w_.Command4.setVisible(false);

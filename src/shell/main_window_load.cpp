@@ -8,9 +8,11 @@
 #include "platform/files/file_system.h"
 #include "platform/files/open_file.h"
 #include "platform/text/numbers.h"
+#include "platform/text/rounding.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
 #include "records/b2_layouts.h"
+#include "records/data_paths.h"
 #include "records/field_masks.h"
 #include "records/length_prefixed_table.h"
 #include "shell/centre_tables_load.h"
@@ -26,9 +28,9 @@ namespace pyl {
 namespace {
 
 constexpr std::string_view kProcedure = "Form1.Form_Load";
-constexpr Color CouleurSite = 0xC0FFC0;
-constexpr Color CouleurMarqueur = 0xFFC0FF;
-constexpr Color FondAccueil = 0x402000;
+constexpr Colour CouleurSite = 0xC0FFC0;
+constexpr Colour CouleurMarqueur = 0xFFC0FF;
+constexpr Colour FondAccueil = 0x402000;
 
 // Tile t (1 to 12) shows this picture beside the program; tile 8 has none.
 constexpr std::string_view kImagesTuiles[Form1::kTuiles] = {
@@ -47,7 +49,7 @@ std::string_view imageFond(double largeur) {
                                      {17280, "fond1152.jpg"},
                                      {19200, "fond1280.jpg"}};
     for (const auto& f : fonds)
-        if (std::lround(largeur) == f.largeur) return f.image;
+        if (entierArrondi(largeur) == f.largeur) return f.image;
     return {};
 }
 
@@ -86,23 +88,20 @@ Picture Form1::image(const std::string& nom) {
     return loadPicture(cheminsCourants().existant(nom), ecran.twipsPerPixelX, ecran.twipsPerPixelY);
 }
 
-std::string Form1::cheminDonnees(const std::string& nom) const {
-    return p_.connexion.CheminDonnees + "\\" + nom;
-}
-
 void Form1::Form_Load() {
     piege_.clear();
     chemin_.clear();
     cacherGrillesDeTravail();
     marquerDebutLancement();
     // Temporary files of replaces that a killed program left behind.
-    for (std::string_view dossier : {"", "\\tables", "\\factures"})
-        nettoyerTemporaires(p_.connexion.CheminDonnees + std::string(dossier));
+    for (const std::string& dossier :
+         {p_.connexion.CheminDonnees, dossierTables(p_.connexion), dossierFactures(p_.connexion)})
+        nettoyerTemporaires(dossier);
     for (int i = 1; i <= 26; ++i)
         p_.LettresSections[std::size_t(i)] = std::string(1, char('A' + i - 1));
     creerDossiersBase();
     calculerDerniereAnneePlanning();
-    instruction(cheminDonnees("factures"), [&] { creerDossier(chemin_); });
+    instruction(dossierFactures(p_.connexion), [&] { creerDossier(chemin_); });
     lireMasques();
     chargerModelesB2();
     chargerFond();
@@ -150,14 +149,15 @@ void Form1::cacherGrillesDeTravail() {
 
 void Form1::creerDossiersBase() {
     for (int n = 198; n <= 202; ++n)
-        instruction(cheminDonnees("base" + std::to_string(n)), [&] { creerDossier(chemin_); });
+        instruction(cheminDonnees(p_.connexion, "base" + std::to_string(n)),
+                    [&] { creerDossier(chemin_); });
     Grid9.setVisible(false);
     File1.setVisible(false);
 }
 
 void Form1::calculerDerniereAnneePlanning() {
     int annee = 0;
-    instruction(cheminDonnees("base202"), [&] {
+    instruction(cheminDonnees(p_.connexion, "base202"), [&] {
         for (const std::string& nom : listerFichiers(chemin_, "ad*.*")) {
             std::string haut = majuscules(nom);
             auto ad = haut.find("AD");
@@ -211,9 +211,9 @@ void Form1::chargerBandeau() {
 
 void Form1::creerDossiersFactures() {
     for (std::string dossier : {"fact197", "fact198"}) {
-        instruction(cheminDonnees(dossier), [&] { creerDossier(chemin_); });
+        instruction(cheminDonnees(p_.connexion, dossier), [&] { creerDossier(chemin_); });
         for (int i = 0; i <= 99; ++i)
-            instruction(cheminDonnees(dossier + "\\F" + deuxChiffres(i)),
+            instruction(cheminDonnees(p_.connexion, dossier + "\\F" + deuxChiffres(i)),
                         [&] { creerDossier(chemin_); });
     }
 }
@@ -253,8 +253,8 @@ void Form1::disposerCadres() {
     const Screen& ecran = p_.ui.screen();
     Frame2.move(100 * EL, 200 * EH, 9210 * EL, 700 * EH);
     Frame2.setCaption("");
-    // Centred on the window, though it stands in the top band.
-    Image3.move((width() - Image3.width()) / 2 - Frame2.left(), 200);
+    // Placed on the window, though it stands in the top band: both coordinates are the band's.
+    Image3.move((width() - Image3.width()) / 2 - Frame2.left(), 200 - Frame2.top());
     double sousBandeau = Frame2.top() + Frame2.height() + 100 * EH;
     Frame1.move(100 * EL, sousBandeau, 1900 * EL, 6000 * EH);
     Frame1.setCaption("");
@@ -319,7 +319,7 @@ void Form1::disposerTuiles() {
     for (int t = 1; t <= kTuiles; ++t) {
         PictureBox& tuile = Picture1.exists(t - 1) ? Picture1[t - 1] : Picture1.load(t - 1);
         tuile.setVisible(true);
-        haut = std::round(haut + 430 * EH);
+        haut = entierArrondi(haut + 430 * EH);
         tuile.move(250, haut);
     }
     for (int t = 1; t <= kTuiles; ++t) {
@@ -348,7 +348,7 @@ void Form1::afficherMarqueurs() {
                         tuile.top() + (tuile.height() - 100 * EH) / 2, 100 * EL, 100 * EH);
     }
     std::string contenu;
-    instruction(cheminDonnees("pyl--pi1." + p_.connexion.ExtensionCible), [&] {
+    instruction(cheminFichierDonnees(p_.connexion, "pyl--pi1"), [&] {
         OpenFile f(chemin_, Acces::LectureEcriture);
         if (f.longueur() == 0) f.ecrire(1, std::string(6, ' '));
         contenu = f.lireTout();
@@ -375,10 +375,10 @@ void Form1::montrerSite() {
 
 void Form1::verifierDossiers() {
     std::uint64_t auxil = 0, fixe = 0;
-    const std::string& ext = p_.connexion.ExtensionCible;
-    instruction(cheminDonnees("dossier0\\AUXIL." + ext),
+    const ContexteConnexion& c = p_.connexion;
+    instruction(cheminAuxil(c.CheminDonnees, c.ExtensionCible),
                 [&] { auxil = OpenFile(chemin_, Acces::Lecture).longueur() / 11; });
-    instruction(cheminDonnees("dossier0\\fixe." + ext),
+    instruction(cheminFixe(c.CheminDonnees, c.ExtensionCible),
                 [&] { fixe = OpenFile(chemin_, Acces::Lecture).longueur() / 260; });
     p_.nauxil = int(auxil);
     if (auxil != fixe) {

@@ -38,13 +38,6 @@ const AvertissementVerrou kSansVerrou = [](const FileError& e) {
     ADD_FAILURE() << "lock warning: " << e.what();
 };
 
-TEST(FichierPresence, pathByYearAndMonth) {
-    EXPECT_EQ(cheminFichierPresence("D:\\VBDEMQBT", "CMP", 1995, 3),
-              "D:\\VBDEMQBT\\base199\\AD199503.CMP");
-    EXPECT_EQ(cheminFichierPresence("D:\\CENTRES\\VBWPKQBT", "HJE", 2024, 11),
-              "D:\\CENTRES\\VBWPKQBT\\base202\\AD202411.HJE");
-}
-
 TEST(FichierPresence, slotFields) {
     // dossier 1-5, section 6-7, day d at 7 + d
     FichePresence f{"00123"

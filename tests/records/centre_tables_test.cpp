@@ -12,9 +12,11 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 using namespace pyl;
 using namespace pyl::test;
@@ -230,7 +232,7 @@ TEST(LireTablesCentre, convertsTheOldPriceTableOnceIntoItsGridThenLoadsThePeriod
                           "2\t2015\t0101\t3112\t123,45\r\n"
                           "1\t2000\t0101\t3006\t100.50\r\n"
                           "1\t1995\t0107\t3112\t99\r\n"
-                          "1\t85\t\t\t80\r\n"
+                          "1\t1985\t\t\t80\r\n" // written back as the load reads it
                           "1\t2000\t0107\t3112\t101.00\r\n";
     for (int ligne = 7; ligne < 99; ++ligne) attendu += "\t\t\t\t\r\n";
     EXPECT_EQ(lireOctets(ch.fichier("nsignal2.QBT")), attendu);
@@ -281,6 +283,52 @@ TEST(LireTablesCentre, theGridFormIsReadWithItsOwnYearRuleAndTheOldFormLeftAlone
     EXPECT_EQ(t.TablePrix[1][11], "");
     EXPECT_EQ(t.TablePrix[2][50], "01011231       13");
     EXPECT_EQ(t.TablePrix[3][30], "");
+}
+
+TEST(LireTablesCentre, anOldPriceTableAnnouncingTooManyCellsIsRefusedBeforeAnythingIsBuilt) {
+    for (std::string contenu : {"    099999", "    1    6"}) { // no row or one: 7 cells a row
+        Chargement ch;
+        ch.charger("H", [&] {
+            fs::remove(ch.fichier("nsignal2.QBT"));
+            ecrireTableBrute(ch.centre, 0, "signal2.QBT", contenu);
+        });
+        EXPECT_EQ(ch.resultat.refus, RefusTables::ErreurChargement) << contenu;
+        EXPECT_EQ(ch.resultat.chemin, std::string(kTables) + "signal2.QBT") << contenu;
+        EXPECT_EQ(ch.resultat.numero, 9) << contenu;
+        EXPECT_FALSE(fs::exists(ch.fichier("nsignal2.QBT"))) << contenu;
+    }
+}
+
+TEST(LireTablesCentre, thePriceGridIsWrittenUnderItsLockAndAnEmptyOneIsConvertedAgain) {
+    {
+        // What a conversion stopped before its write leaves.
+        Chargement ch;
+        const TablesCentre& t = ch.charger("H", [&] {
+            ecrirePrixAnciens(ch.centre, 0, {{"1", "2001", "0101", "3112", "99"}});
+            ecrireTableBrute(ch.centre, 0, "nsignal2.QBT", "");
+        });
+        EXPECT_EQ(ch.resultat.refus, RefusTables::Aucun);
+        EXPECT_EQ(t.TablePrix[1][11], "01011231       99");
+    }
+    {
+        // Another workstation converting at the same time holds the grid's lock.
+        Chargement ch;
+        int autrePoste = -1;
+        ch.charger("H", [&] {
+            ecrirePrixAnciens(ch.centre, 0, {{"1", "2001", "0101", "3112", "99"}});
+            ecrireTableBrute(ch.centre, 0, "nsignal2.QBT", "");
+            autrePoste = ::open(ch.fichier("nsignal2.QBT").c_str(), O_RDWR);
+            struct flock verrou {};
+            verrou.l_type = F_WRLCK;
+            verrou.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(autrePoste, F_OFD_SETLK, &verrou), 0);
+        });
+        ::close(autrePoste);
+        EXPECT_EQ(ch.resultat.refus, RefusTables::ErreurChargement);
+        EXPECT_EQ(ch.resultat.chemin, std::string(kTables) + "nsignal2.QBT");
+        EXPECT_EQ(ch.resultat.numero, 70);
+        EXPECT_EQ(lireOctets(ch.fichier("nsignal2.QBT")), "");
+    }
 }
 
 TEST(LireTablesCentre, aPriceGridThatCannotBeReadLeavesThePricesEmptyAndTheLoadGoesOn) {
@@ -347,6 +395,10 @@ TEST(LireTablesCentre, aRefusalNamesTheTableBeingReadAndItsErrorNumber) {
              ecrireFicheSignaletique(ch.centre, 0,
                                      {{"Nom", {"A", "B", "C"}}, {"No", {"", "", ""}}});
          },
+         RefusTables::SectionsFiche, "signal1.qbt", 0},
+        // The counts are checked before the rows are read.
+        {"a sheet of three sections shorter than its counts",
+         [](Chargement& ch) { ecrireTableBrute(ch.centre, 0, "signal1.qbt", "    2    3"); },
          RefusTables::SectionsFiche, "signal1.qbt", 0},
         {"empty old prices and no grid",
          [](Chargement& ch) {

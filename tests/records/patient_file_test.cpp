@@ -344,8 +344,6 @@ TEST(FichierFixe, datesOfTheDossierRecord) {
     EXPECT_EQ(f.texte.size(), kLongueurFicheFixe);
     EXPECT_EQ(f.dateEntree(), "01092023");
     EXPECT_EQ(f.dateSortie(), "31082024");
-    EXPECT_EQ(cheminFixe("D:\\VBDEMQBT", "CMP"), "D:\\VBDEMQBT\\dossier0\\fixe.CMP");
-    EXPECT_EQ(cheminAuxil("D:\\VBDEMQBT", "CMP"), "D:\\VBDEMQBT\\dossier0\\AUXIL.CMP");
 }
 
 } // namespace

@@ -151,11 +151,11 @@ TEST(VerifierReponses, aCycleTypedMustBeThreeDigitsFrom501To999) {
             }
         }
     }
-    // The pre-billing tests trimmed values; the other jobs take the cycle as it stands.
+    // The cycle's rule trims, in every job.
     TableReponses r = valables();
     r[5][2] = " 505 ";
     EXPECT_FALSE(verifierReponses("file95-3", r));
-    EXPECT_TRUE(verifierReponses("file95-4", r));
+    EXPECT_FALSE(verifierReponses("file95-4", r));
 }
 
 TEST(VerifierReponses, testsRunInIncreasingAnswerNumber) {

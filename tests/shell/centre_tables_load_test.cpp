@@ -129,6 +129,9 @@ TEST(Prepa, everyCheckEndsTheProgramWithItsMessage) {
                                      {{"Nom", {"A", "B", "C"}}, {"No", {"", "", ""}}});
          },
          "Clicker sur Fiche signalétique"_w},
+        {"a sheet of three sections shorter than its counts",
+         [](Chargement& ch) { ecrireTableBrute(ch.centre, 0, "signal1.qbt", "    2    3"); },
+         "Clicker sur Fiche signalétique"_w},
         {"row 2 label not No...",
          [](Chargement& ch) {
              ecrireFicheSignaletique(ch.centre, 0, {{"Nom", {"A", "B"}}, {"FINESS", {"1", "2"}}});

@@ -97,6 +97,16 @@ TEST(ChargementFenetre, theBackgroundFollowsTheScreenWidthAndAnOtherWidthHasNone
     }
 }
 
+TEST(ChargementFenetre, theBannerStandsAtTop200OnTheWindowCentredOnItsWidth) {
+    for (auto [largeur, hauteur] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+        Principale f;
+        Form1& w = f.ouvrir(largeur, hauteur).form1;
+        ASSERT_EQ(w.Image3.container(), &w.Frame2);
+        EXPECT_EQ(w.Frame2.top() + w.Image3.top(), 200) << largeur;
+        EXPECT_EQ(w.Frame2.left() + w.Image3.left(), (w.width() - w.Image3.width()) / 2) << largeur;
+    }
+}
+
 TEST(ChargementFenetre, theLastPlanningYearIsTheHighestInTheAttendanceFileNames) {
     struct Cas {
         std::vector<std::string> fichiers;
@@ -277,6 +287,20 @@ TEST(BoutonValider, code35ListsTheCycleB2FilesAndQuitterResetsTheWindow) {
     EXPECT_FALSE(w.Command4.visible());
     EXPECT_EQ(w.Command4.backColor(), CouleurNeutre);
     EXPECT_TRUE(w.Picture4.visible());
+}
+
+TEST(BoutonValider, theB2ListsScaledColumnWidthsRoundAHalfToTheEvenTwip) {
+    Principale f;
+    test::ecrireOctets(f.racine() / "factures" / "FAC501-F.CMP",
+                       entreeListeB2("01751", "D:\\B2\\B2501A", " 1"));
+    // 688 pixels: EchelleLargeur 10320 / 9600 = 1.075.
+    Programme& p = f.ouvrir(688, 480);
+    preparerCode35(p, "501");
+    ASSERT_TRUE(cliquer(p.form1.Command4));
+    const Grid& g = p.form1.grille6.grid();
+    EXPECT_EQ(g.columnWidth(0), 860); // 800 x 1.075
+    EXPECT_EQ(g.columnWidth(2), 538); // 537.5
+    EXPECT_EQ(g.columnWidth(3), 752); // 752.5
 }
 
 TEST(BoutonValider, code35WithAnEmptyOrMissingListShowsTwoMessagesAndTheSplash) {

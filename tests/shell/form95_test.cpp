@@ -185,6 +185,21 @@ TEST(Form95, aFailedPreBillingTestTurnsItsLabelYellowAndKeepsTheDialogOpen) {
     EXPECT_EQ(d.p->ReponsesParametres[22][2], "OUI");
 }
 
+TEST(Form95, aCycleTypedWithBlanksIsKeptAsTheThreeDigitsChecked) {
+    for (std::string code : {"file95-3", "file95-4"}) {
+        Dialogue d;
+        test::ecrireOctets(d.guide(), kMarque + kBlanc);
+        d.montrer(code, [&](Form95& f) {
+            if (code == "file95-3") saisir(f, 9, "1");
+            saisir(f, 4, " 503 ");
+            cliquer(f.Command1);
+        });
+        EXPECT_EQ(d.p->RetourQuestionnaire, 1) << code;
+        EXPECT_EQ(d.p->ReponsesParametres[5][2], "503") << code;
+        EXPECT_NE(lireOctets(d.reponses(code)).find("  3503  8"), std::string::npos) << code;
+    }
+}
+
 TEST(Form95, cycleJobsAreProposedTheirCycleAndTodaysDate) {
     struct Cas {
         std::string code;
@@ -268,7 +283,7 @@ TEST(Form95, aGuideMadeAtFirstUseGivesTheCycleTypedAndARefusedOneLeavesItEmpty) 
         d.ui.saisie("Premier cycle exemple 501, 511,...").tape(tape);
         d.montrer("file95-3", [&](Form95& f) {
             EXPECT_EQ(cellule(f, 4), "") << tape;
-            EXPECT_EQ(f.Text1.text(), "Numéro de cycle entre 501 et 1999"_w.str()) << tape;
+            EXPECT_EQ(f.Text1.text(), "Numéro de cycle entre 501 et 999"_w.str()) << tape;
             cliquer(f.Command2);
         });
         EXPECT_EQ(lireOctets(d.guide()), "") << tape;

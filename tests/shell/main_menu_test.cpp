@@ -73,6 +73,12 @@ void repondre(Menu& m, std::map<int, std::string> reponses) {
         m.ui.unload(f);
     });
 }
+// The user puts a new value in an answer cell of the dialog: select it, empty it, type.
+void saisir(Form95& f, int ligne, std::string_view texte) {
+    allerCellule(f.grille4, ligne, 1);
+    appuyerTouche(f.grille4, KeyDelete);
+    taper(f.grille4, texte);
+}
 void annuler(Menu& m) {
     m.ui.modal<Form95>("Form95", [](Form95& f) { cliquer(f.Command2); });
 }
@@ -322,18 +328,24 @@ TEST(MenuPrincipal, aPreBillingCancelledOrOnOneSectionEndsAsTheDialogSays) {
     }
 }
 
-TEST(MenuPrincipal, aPreBillingOfCycle0OrAbove998ResetsTheGuideOnlyOnceConfirmed) {
-    struct Cas {
-        std::string cycle;
-        MsgBoxResult reponse;
-    } cas[] = {{"999", MsgBoxResult::Yes}, {"0", MsgBoxResult::Yes}, {"999", MsgBoxResult::No}};
-    for (const auto& [cycle, reponse] : cas) {
+TEST(MenuPrincipal, aPreBillingOfCycle999TypedInTheDialogResetsTheGuideOnlyOnceConfirmed) {
+    for (MsgBoxResult reponse : {MsgBoxResult::Yes, MsgBoxResult::No}) {
         Menu m;
         Programme& p = m.ouvrir();
         test::ecrireOctets(m.guide(), kMarque + kBlanc);
         std::string facture;
         p.etapesMenu.Cal1 = [&](Programme& q) { facture = q.ReponsesParametres[5][2]; };
-        repondre(m, {{19, "V"}, {5, cycle}, {9, "OUI"}, {22, "OUI"}});
+        m.ui.modal<Form95>("Form95", [&](Form95& f) {
+            saisir(f, 8, "OUI"); // lot break
+            saisir(f, 9, "1");   // delay
+            saisir(f, 18, "V");  // orientation
+            saisir(f, 4, "0");   // no cycle: an input error of the dialog, not a reset
+            cliquer(f.Command1);
+            EXPECT_TRUE(f.loaded());
+            saisir(f, 4, "999");
+            cliquer(f.Command1);
+        });
+        m.ui.message("Veuillez saisir le cycle de facturation").titre("Saisie incorrecte !");
         m.ui.message("cycle >= 998 ! opération spéciale\r\n"
                      "Toutes les marques du guide des cycles seront effacées. Continuer ?"_w)
             .boutons(MsgBoxButtons::YesNo)
@@ -342,7 +354,7 @@ TEST(MenuPrincipal, aPreBillingOfCycle0OrAbove998ResetsTheGuideOnlyOnceConfirmed
             .repond(reponse);
         m.tuile(1);
         if (reponse == MsgBoxResult::Yes) {
-            EXPECT_EQ(lireOctets(m.guide()), std::string(128000, ' ')) << cycle;
+            EXPECT_EQ(lireOctets(m.guide()), std::string(128000, ' '));
             EXPECT_EQ(facture, "501");
             EXPECT_EQ(p.NumeroCycle, "501");
         } else {

@@ -8,6 +8,8 @@
 // Every change raises changeCount(), so a renderer or printer can tell when to look again.
 #pragma once
 
+#include "platform/text/colour.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,7 +20,6 @@
 namespace pyl {
 
 // A Windows colour value, blue-green-red: &H00bbggrr.
-using Colour = std::uint32_t;
 
 // The old control's alignment numbers, so a form can say "alignment 3" as its design did.
 // General: text to the left, numbers to the right, both centred vertically.

@@ -9,6 +9,8 @@
 // 482...) before anything changes, so a handler can try the same statement again.
 #pragma once
 
+#include "platform/text/colour.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,8 +21,6 @@
 
 namespace pyl {
 
-// A Windows colour value, &H00bbggrr.
-using Colour = std::uint32_t;
 inline constexpr Colour kBlack = 0x000000;
 inline constexpr Colour kWhite = 0xFFFFFF;
 

@@ -77,11 +77,11 @@ void Control::move(double left, double top, double width, double height) {
     changed();
 }
 
-void Control::setBackColor(Color color) {
+void Control::setBackColor(Colour color) {
     c_.backColor = color;
     changed();
 }
-void Control::setForeColor(Color color) {
+void Control::setForeColor(Colour color) {
     c_.foreColor = color;
     changed();
 }

@@ -8,6 +8,8 @@
 // std::logic_error: these are faults of the calling code, not conditions of the data.
 #pragma once
 
+#include "platform/text/colour.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -22,18 +24,17 @@ namespace pyl {
 class Form;
 class ControlArrayBase;
 
-// &H00bbggrr; values with the high bit set are the platform's system colours.
-using Color = std::uint32_t;
-inline constexpr Color SystemButtonFace = 0x8000000F;
-inline constexpr Color SystemButtonText = 0x80000012;
-inline constexpr Color SystemWindow = 0x80000005;
-inline constexpr Color SystemWindowText = 0x80000008;
+// The platform's system colours (the high bit set).
+inline constexpr Colour SystemButtonFace = 0x8000000F;
+inline constexpr Colour SystemButtonText = 0x80000012;
+inline constexpr Colour SystemWindow = 0x80000005;
+inline constexpr Colour SystemWindowText = 0x80000008;
 // The plain colours the forms name (&H00bbggrr).
-inline constexpr Color Noir = 0x000000;
-inline constexpr Color Blanc = 0xFFFFFF;
-inline constexpr Color Rouge = 0x0000FF;
-inline constexpr Color Vert = 0x00FF00;
-inline constexpr Color Magenta = 0xFF00FF;
+inline constexpr Colour Noir = 0x000000;
+inline constexpr Colour Blanc = 0xFFFFFF;
+inline constexpr Colour Rouge = 0x0000FF;
+inline constexpr Colour Vert = 0x00FF00;
+inline constexpr Colour Magenta = 0xFF00FF;
 
 struct Font {
     std::string name = "MS Sans Serif";
@@ -150,10 +151,10 @@ class Control {
     void move(double left, double top);
     void move(double left, double top, double width, double height);
 
-    Color backColor() const { return c_.backColor; }
-    void setBackColor(Color color);
-    Color foreColor() const { return c_.foreColor; }
-    void setForeColor(Color color);
+    Colour backColor() const { return c_.backColor; }
+    void setBackColor(Colour color);
+    Colour foreColor() const { return c_.foreColor; }
+    void setForeColor(Colour color);
 
     const Font& font() const { return c_.font; }
     void setFont(const Font& font);
@@ -230,8 +231,8 @@ class Control {
         bool visible = true;
         bool enabled = true;
         double left = 0, top = 0, width = 0, height = 0;
-        Color backColor = SystemButtonFace;
-        Color foreColor = SystemButtonText;
+        Colour backColor = SystemButtonFace;
+        Colour foreColor = SystemButtonText;
         Font font;
         std::string toolTip;
         MousePointer mousePointer = MousePointer::Default;

@@ -369,7 +369,7 @@ void PictureBox::line(double x1, double y1, double x2, double y2) {
     line(x1, y1, x2, y2, foreColor());
 }
 
-void PictureBox::line(double x1, double y1, double x2, double y2, Color color) {
+void PictureBox::line(double x1, double y1, double x2, double y2, Colour color) {
     DrawOp op;
     op.kind = DrawOp::Kind::Line;
     op.x1 = x1;
@@ -418,7 +418,7 @@ void Line::setPoints(double x1, double y1, double x2, double y2) {
     p_.y2 = y2;
     changed();
 }
-void Line::setBorderColor(Color color) {
+void Line::setBorderColor(Colour color) {
     p_.borderColor = color;
     changed();
 }
@@ -438,11 +438,11 @@ void Shape::setFillStyle(FillStyle style) {
     p_.fillStyle = style;
     changed();
 }
-void Shape::setFillColor(Color color) {
+void Shape::setFillColor(Colour color) {
     p_.fillColor = color;
     changed();
 }
-void Shape::setBorderColor(Color color) {
+void Shape::setBorderColor(Colour color) {
     p_.borderColor = color;
     changed();
 }

@@ -218,7 +218,7 @@ struct DrawOp {
     enum class Kind { Text, Line } kind = Kind::Text;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // text: at x1, y1
     std::string text;
-    Color color = 0;
+    Colour color = 0;
     Font font;
     int width = 1; // line width in pixels
     bool operator==(const DrawOp&) const = default;
@@ -254,7 +254,7 @@ class PictureBox : public ControlWith<detail::PictureBoxProps> {
     void print(std::string_view text);
     // In the fore colour unless a colour is given.
     void line(double x1, double y1, double x2, double y2);
-    void line(double x1, double y1, double x2, double y2, Color color);
+    void line(double x1, double y1, double x2, double y2, Colour color);
     // Clears the drawing and puts the current position back at 0, 0.
     void cls();
     const std::vector<DrawOp>& drawing() const { return p_.drawing; }
@@ -280,7 +280,7 @@ class Image : public ControlWith<detail::ImageProps> {
 namespace detail {
 struct LineProps {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    Color borderColor = 0;
+    Colour borderColor = 0;
     int borderWidth = 1;
 };
 } // namespace detail
@@ -293,8 +293,8 @@ class Line : public ControlWith<detail::LineProps> {
     double x2() const { return p_.x2; }
     double y2() const { return p_.y2; }
     void setPoints(double x1, double y1, double x2, double y2);
-    Color borderColor() const { return p_.borderColor; }
-    void setBorderColor(Color color);
+    Colour borderColor() const { return p_.borderColor; }
+    void setBorderColor(Colour color);
     int borderWidth() const { return p_.borderWidth; }
     void setBorderWidth(int width);
 };
@@ -313,8 +313,8 @@ namespace detail {
 struct ShapeProps {
     ShapeKind shape = ShapeKind::Rectangle;
     FillStyle fillStyle = FillStyle::Transparent;
-    Color fillColor = 0;
-    Color borderColor = 0;
+    Colour fillColor = 0;
+    Colour borderColor = 0;
 };
 } // namespace detail
 
@@ -325,10 +325,10 @@ class Shape : public ControlWith<detail::ShapeProps> {
     void setShape(ShapeKind shape);
     FillStyle fillStyle() const { return p_.fillStyle; }
     void setFillStyle(FillStyle style);
-    Color fillColor() const { return p_.fillColor; }
-    void setFillColor(Color color);
-    Color borderColor() const { return p_.borderColor; }
-    void setBorderColor(Color color);
+    Colour fillColor() const { return p_.fillColor; }
+    void setFillColor(Colour color);
+    Colour borderColor() const { return p_.borderColor; }
+    void setBorderColor(Colour color);
 };
 
 namespace detail {

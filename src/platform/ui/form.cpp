@@ -67,7 +67,7 @@ void Form::move(double left, double top, double width, double height) {
     p_.height = height;
     changed();
 }
-void Form::setBackColor(Color color) {
+void Form::setBackColor(Colour color) {
     p_.backColor = color;
     changed();
 }

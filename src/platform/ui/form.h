@@ -61,8 +61,8 @@ class Form {
     void move(double left, double top);
     void move(double left, double top, double width, double height);
 
-    Color backColor() const { return p_.backColor; }
-    void setBackColor(Color color);
+    Colour backColor() const { return p_.backColor; }
+    void setBackColor(Colour color);
     const Picture& picture() const { return p_.picture; }
     void setPicture(const Picture& picture);
     // The form's key handlers run before the focused control's.
@@ -110,7 +110,7 @@ class Form {
         bool showInTaskbar = true;
         bool controlBox = true;
         double left = 0, top = 0, width = 0, height = 0;
-        Color backColor = SystemButtonFace;
+        Colour backColor = SystemButtonFace;
         Picture picture;
         bool keyPreview = false;
     };
