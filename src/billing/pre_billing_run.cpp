@@ -16,6 +16,7 @@
 #include "platform/text/windows1252.h"
 #include "records/attendance_file.h"
 #include "records/cycle_guide.h"
+#include "records/data_paths.h"
 #include "records/patient_file.h"
 #include "shell/programme.h"
 
@@ -23,18 +24,12 @@ namespace pyl {
 
 namespace {
 
-constexpr Color CouleurJaune = 0x00FFFF;
-constexpr Color CouleurBandeau = 0xF1F1F1;
+constexpr Colour CouleurJaune = 0x00FFFF;
+constexpr Colour CouleurBandeau = 0xF1F1F1;
 constexpr int kBorneDebut = 1980;
 constexpr int kColonnesRapport = 14;
 constexpr int kLargeursRapport[kColonnesRapport] = {600, 550, 1100, 800,  600, 500, 700,
                                                     700, 500, 750,  1200, 500, 700, 850};
-// What a statement that is not a file error reports: an index outside a table.
-constexpr int kErreurIndice = 9;
-
-std::string cheminDonnees(const Programme& p, std::string_view nom) {
-    return p.connexion.CheminDonnees + "\\" + std::string(nom) + "." + p.connexion.ExtensionCible;
-}
 
 // Which box a fatal error shows: the run's own, or Phase I's and the history reading's, which
 // name the month file.
@@ -198,7 +193,7 @@ void Prefacturation::ecranDepart() {
 
 // Invoices printed on the official form wait for their cycle's marking: going on erases them.
 bool Prefacturation::avertissementPreFac() {
-    std::string chemin = cheminDonnees(p_, "PreFac");
+    std::string chemin = cheminFichierDonnees(p_.connexion, "PreFac");
     bool enAttente = false;
     instruction([&] { enAttente = existe(chemin) && longueurFichier(chemin) > 0; });
     if (!enAttente) return true;
@@ -240,7 +235,7 @@ bool Prefacturation::prendreVerrou() {
         p_.EtatEcran = 11;
         return false;
     }
-    std::string dossier = dossierFactures(p_.connexion.CheminDonnees);
+    std::string dossier = dossierFactures(p_.connexion);
     instruction([&] { recupererJeuxFichiersCycle(dossier, p_.connexion.ExtensionCible); });
     return true;
 }
@@ -298,7 +293,7 @@ bool Prefacturation::verifierParametres() {
 }
 
 void Prefacturation::ouvrirFichiersCycle() {
-    std::string dossier = dossierFactures(p_.connexion.CheminDonnees);
+    std::string dossier = dossierFactures(p_.connexion);
     e_.cheminErreur = dossier;
     instruction([&] {
         e_.jeu = std::make_unique<JeuFichiersCycle>(dossier, p_.NumeroCycle,
@@ -436,7 +431,7 @@ void Prefacturation::lireDossierRetenu(std::int32_t dossier) {
 }
 
 void Prefacturation::refacturations() {
-    std::string chemin = cheminDonnees(p_, "refactur");
+    std::string chemin = cheminFichierDonnees(p_.connexion, "refactur");
     e_.cheminErreur = chemin;
     std::vector<std::vector<std::string>> lignes;
     instruction([&] {
@@ -511,8 +506,7 @@ void Prefacturation::boucleDesDossiers() {
     std::string fixe = cheminFixe(p_.connexion.CheminDonnees, p_.connexion.ExtensionCible);
     e_.cheminErreur = fixe;
     instruction([&] { OpenFile(fixe, Acces::Lecture, Partage::LecturePartagee).fermer(); });
-    std::string prix =
-        p_.connexion.CheminDonnees + "\\tables\\nsignal2." + p_.connexion.ExtensionTables;
+    std::string prix = cheminTableAppli(p_.connexion, "nsignal2");
     e_.cheminErreur = prix;
     instruction([&] { e_.lignesPrix = lireLignesPrix(prix); });
     p_.ui.setHourglass(false);
@@ -539,7 +533,7 @@ template <class F> bool Prefacturation::instruction(F&& f, int essais) {
     } catch (const ErreurDossier& e) {
         fatale(messageErreurLecture(e.numero()));
     } catch (const std::out_of_range&) {
-        erreur(kErreurIndice);
+        erreur(ErreurIndice);
     }
 }
 
@@ -571,10 +565,6 @@ void Prefacturation::fatale(const std::string& texte) {
 }
 
 } // namespace
-
-std::string dossierFactures(std::string_view CheminDonnees) {
-    return std::string(CheminDonnees) + "\\factures";
-}
 
 std::vector<std::vector<std::string>> lireLignesPrix(const std::string& chemin) {
     std::vector<std::vector<std::string>> lignes;

@@ -55,9 +55,6 @@ struct EtatPrefacturation {
     std::unique_ptr<JeuFichiersCycle> jeu;
 };
 
-// "D:\VBWPKQBT\factures": the folder of the cycle files.
-std::string dossierFactures(std::string_view CheminDonnees);
-
 // The rows of the price grid after its title; none for a missing or empty file.
 std::vector<std::vector<std::string>> lireLignesPrix(const std::string& chemin);
 

@@ -1,4 +1,5 @@
 #include "records/fund_table_update.h"
+#include "records/data_paths.h"
 
 #include "platform/files/file_error.h"
 #include "platform/files/open_file.h"
