@@ -95,14 +95,13 @@ Grid grilleTriee(const Contenu& c) {
 } // namespace
 
 std::string cheminNewadr(const ContexteConnexion& connexion) {
-    return connexion.CheminDonnees + "\\tables\\NEWADR." + connexion.ExtensionTables;
+    return cheminTableAppli(connexion, "NEWADR");
 }
 
 EnregistrementCaisse enregistreCaisseAjoutee(const ContexteConnexion& connexion,
                                              const TablesCentre& tables,
                                              const AdresseCaisse& caisse) {
     std::string chemin = cheminNewadr(connexion);
-    if (!estNomSimple(connexion.ExtensionTables)) throw FileError(ErreurNomIncorrect, chemin);
     OpenFile fichier(chemin, Acces::LectureEcriture, Partage::Exclusif, Ouverture::CreerSiAbsent);
     Contenu contenu = lireContenu(fichier.lireTout(), tables);
     Cellules nouvelle = cellules(caisse);
