@@ -138,6 +138,21 @@ bool controleRun(ControleLignesB2& controle, const TableTeletrans& table,
             refuser(controle, RefusB2::SansGroupe, 0, "Edition impossible (version nouvelle)");
             return false;
         }
+    for (const std::string& facture : factures) {
+        const int rang = lireNumerosFacture(facture).rang;
+        if (rang != 0 &&
+            (rang < 0 || rang > table.NombreTeletrans() ||
+             !estEtablissement(table.lignes[std::size_t(rang - 1)], p.ExtensionCible))) {
+            refuser(controle, RefusB2::LigneInconnue, rang,
+                    "Facture " + zoneTexte(facture, 56, 9) + " : ligne de télétransmission"_w +
+                        nombreTexte(rang) + " absente de la table"_w);
+            return false;
+        }
+    }
+    if (p.NumeroCycle.size() != 3 || chiffres(p.NumeroCycle) != p.NumeroCycle) {
+        refuser(controle, RefusB2::CycleIncorrect, 0, "Saisie incorrecte !");
+        return false;
+    }
     if (p.date.size() != 8 || !estJjmmaaaaValide(p.date)) {
         refuser(controle, RefusB2::DateIncorrecte, 0, "Date incorrecte : \"" + p.date + "\"");
         return false;

@@ -73,6 +73,8 @@ enum class RefusB2 {
     Aucun,
     TropDeLignes,       // more than 99 destination rows
     SansGroupe,         // an invoice with no group number (below 1)
+    LigneInconnue,      // an invoice of a row that is not one of the establishment's
+    CycleIncorrect,     // a cycle that is not three digits
     DateIncorrecte,     // the date answer is not a day of ddmmyyyy
     RacineSansVB,       // no "VB" in the data root: no prefix, no site
     SiteIncorrect,      // the site code is not a plain name (or empty)
@@ -97,7 +99,8 @@ struct ControleLignesB2 {
 // Checks every row of the establishment (field 1 upper-cased equal to ExtensionCible
 // upper-cased) that has invoices, and the run's own values, before anything is written; the
 // first fault refuses the whole run. The invoices are FAC<cycle>-B's records in file order; an
-// invoice belongs to the row its zone 50-52 names, wherever it stands.
+// invoice belongs to the row its zone 50-52 names, wherever it stands; one without a row (0) goes
+// into no file, one naming a row outside the establishment's would be lost and refuses the run.
 ControleLignesB2 controleLignesB2(const TableTeletrans& table,
                                   const std::vector<std::string>& factures,
                                   const ParametresFichiersB2& parametres);

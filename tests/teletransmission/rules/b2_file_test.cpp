@@ -366,6 +366,15 @@ TEST(ControleLignesB2, refusesTheWholeRunOnTheFirstFault) {
     sansVB.CheminDonnees = "D:\\CENTRES\\DONNEES";
     ParametresFichiersB2 siteCoupe = parametres();
     siteCoupe.CheminDonnees = "D:\\VBWP\\KQBT";
+    std::vector<std::string> surAutreEtablissement = listeTravail();
+    surAutreEtablissement[1].replace(49, 3, "3  ");
+    TableTeletrans avecAutre = deuxLignes();
+    avecAutre.lignes.push_back(ligne());
+    avecAutre.lignes.back()[1] = "AUT";
+    std::vector<std::string> horsTable = listeTravail();
+    horsTable[1].replace(49, 3, "4  ");
+    ParametresFichiersB2 cycleLong = parametres();
+    cycleLong.NumeroCycle = "5010";
     ParametresFichiersB2 mauvaiseDate = parametres();
     mauvaiseDate.date = "30022026";
 
@@ -403,6 +412,14 @@ TEST(ControleLignesB2, refusesTheWholeRunOnTheFirstFault) {
          "PAS PLUS DE 99 TELETRANSMISSIONS !!!!!!!!!!"},
         {"an invoice without group", deuxLignes(), sansGroupe, parametres(), RefusB2::SansGroupe, 0,
          "Edition impossible (version nouvelle)"},
+        {"an invoice of another establishment's row", avecAutre, surAutreEtablissement,
+         parametres(), RefusB2::LigneInconnue, 3,
+         "Facture 005010002 : ligne de télétransmission 3 absente de la table"_w},
+        {"an invoice of a row past the table", avecAutre, horsTable, parametres(),
+         RefusB2::LigneInconnue, 4,
+         "Facture 005010002 : ligne de télétransmission 4 absente de la table"_w},
+        {"a cycle of four digits", deuxLignes(), listeTravail(), cycleLong, RefusB2::CycleIncorrect,
+         0, "Saisie incorrecte !"},
         {"a date that is no day", deuxLignes(), listeTravail(), mauvaiseDate,
          RefusB2::DateIncorrecte, 0, "Date incorrecte : \"30022026\""},
         {"a data root without VB", deuxLignes(), listeTravail(), sansVB, RefusB2::RacineSansVB, 0,
