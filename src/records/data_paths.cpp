@@ -15,10 +15,6 @@ std::string avecNomsSimples(std::string chemin, std::initializer_list<std::strin
     return chemin;
 }
 
-std::size_t positionVB(const ContexteConnexion& connexion) {
-    return majuscules(connexion.CheminDonnees).find("VB");
-}
-
 } // namespace
 
 bool estNomSimple(std::string_view valeur) {
@@ -28,6 +24,11 @@ bool estNomSimple(std::string_view valeur) {
         if (!lettre && !chiffre && c != '-' && c != '_') return false;
     }
     return true;
+}
+
+std::string messageNomIncorrect(std::string_view champ, std::string_view valeur) {
+    return "Valeur refusée pour "_w + std::string(champ) + " : \"" + std::string(valeur) +
+           "\"\r\nSeuls les lettres, les chiffres, - et _ sont admis ; rien n'a été créé."_w;
 }
 
 std::string racineCible(std::string_view lieu, std::string_view site,
@@ -96,16 +97,19 @@ std::string cheminFichierPresence(std::string_view CheminDonnees, std::string_vi
            deuxChiffres(mois) + "." + std::string(ExtensionCible);
 }
 
-std::string prefixeDonnees(const ContexteConnexion& connexion) {
-    std::size_t vb = positionVB(connexion);
+PrefixeSite prefixeEtSite(std::string_view CheminDonnees) {
+    const std::string racine = majuscules(CheminDonnees);
+    const std::size_t vb = racine.find("VB");
     if (vb == std::string::npos) return {};
-    return majuscules(connexion.CheminDonnees).substr(0, vb);
+    return {racine.substr(0, vb), racine.substr(vb + 2, 3), true};
+}
+
+std::string prefixeDonnees(const ContexteConnexion& connexion) {
+    return prefixeEtSite(connexion.CheminDonnees).prefixe;
 }
 
 std::string codeSiteDonnees(const ContexteConnexion& connexion) {
-    std::size_t vb = positionVB(connexion);
-    if (vb == std::string::npos) return {};
-    return majuscules(connexion.CheminDonnees).substr(vb + 2, 3);
+    return prefixeEtSite(connexion.CheminDonnees).site;
 }
 
 } // namespace pyl

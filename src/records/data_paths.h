@@ -18,6 +18,8 @@ namespace pyl {
 
 // Letters, digits, "-" and "_"; an empty text holds nothing unsafe and passes.
 bool estNomSimple(std::string_view valeur);
+// The refusal of a value that is not a plain name, naming the field and the value.
+std::string messageNomIncorrect(std::string_view champ, std::string_view valeur);
 
 // The data root of a target: "<Lieu>:\vb<Site><suffix>" for a drive letter, else
 // "<Lieu>\vb<Site><suffix>", as written (the login upper-cases it).
@@ -59,5 +61,12 @@ std::string cheminFichierPresence(std::string_view CheminDonnees, std::string_vi
 // estNomSimple (a Lieu holding "VB" could put a separator there).
 std::string prefixeDonnees(const ContexteConnexion& connexion);
 std::string codeSiteDonnees(const ContexteConnexion& connexion);
+// Both at once, and whether the root holds a "VB" at all.
+struct PrefixeSite {
+    std::string prefixe;
+    std::string site;
+    bool trouve = false;
+};
+PrefixeSite prefixeEtSite(std::string_view CheminDonnees);
 
 } // namespace pyl

@@ -9,6 +9,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/picture.h"
+#include "records/data_paths.h"
 #include "records/login_context.h"
 #include "shell/messages.h"
 #include "shell/programme.h"

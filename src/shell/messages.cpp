@@ -74,9 +74,4 @@ std::string descriptionErreur(int numero) {
     }
 }
 
-std::string messageNomIncorrect(std::string_view champ, std::string_view valeur) {
-    return "Valeur refusée pour "_w + std::string(champ) + " : \"" + std::string(valeur) +
-           "\"\r\nSeuls les lettres, les chiffres, - et _ sont admis ; rien n'a été créé."_w;
-}
-
 } // namespace pyl

@@ -25,7 +25,4 @@ std::string messageDossierReserve(std::string_view chemin, std::string_view proc
 // the printer words it).
 std::string descriptionErreur(int numero);
 
-// The refusal of a value that is not a plain name, naming the field and the value.
-std::string messageNomIncorrect(std::string_view champ, std::string_view valeur);
-
 } // namespace pyl

@@ -50,11 +50,6 @@ bool estEtablissement(const DestinataireTeletransmission& ligne, std::string_vie
 
 // --- the check of the rows ---
 
-std::string messageNom(std::string_view champ, std::string_view valeur) {
-    return "Valeur refusée pour "_w + std::string(champ) + " : \"" + std::string(valeur) +
-           "\"\r\nSeuls les lettres, les chiffres, - et _ sont admis ; rien n'a été créé."_w;
-}
-
 bool nomUtilisable(std::string_view valeur) {
     return !valeur.empty() && estNomSimple(valeur);
 }
@@ -116,12 +111,13 @@ bool controleLigne(ControleLignesB2& controle, const DestinataireTeletransmissio
     const std::string_view programme = sansBlancs(ligne[16]);
     if (!nomUtilisable(programme)) {
         refuser(controle, RefusB2::NomIncorrect, f.rang,
-                messageNom("le dossier du programme de transmission", programme));
+                messageNomIncorrect("le dossier du programme de transmission", programme));
         return false;
     }
     const std::string_view emetteur = sansBlancs(ligne[0]);
     if (!nomUtilisable(emetteur)) {
-        refuser(controle, RefusB2::NomIncorrect, f.rang, messageNom("l'émetteur"_w, emetteur));
+        refuser(controle, RefusB2::NomIncorrect, f.rang,
+                messageNomIncorrect("l'émetteur"_w, emetteur));
         return false;
     }
     return true;
@@ -157,7 +153,7 @@ bool controleRun(ControleLignesB2& controle, const TableTeletrans& table,
         refuser(controle, RefusB2::DateIncorrecte, 0, "Date incorrecte : \"" + p.date + "\"");
         return false;
     }
-    controle.site = siteDonneesB2(p.CheminDonnees);
+    controle.site = prefixeEtSite(p.CheminDonnees);
     if (!controle.site.trouve) {
         refuser(controle, RefusB2::RacineSansVB, 0,
                 "Dossier des données sans \"VB\" : "_w + majuscules(p.CheminDonnees));
@@ -165,7 +161,7 @@ bool controleRun(ControleLignesB2& controle, const TableTeletrans& table,
     }
     if (!nomUtilisable(controle.site.site)) {
         refuser(controle, RefusB2::SiteIncorrect, 0,
-                messageNom("le code site", controle.site.site));
+                messageNomIncorrect("le code site", controle.site.site));
         return false;
     }
     return true;
@@ -401,13 +397,6 @@ class Redaction {
 };
 
 } // namespace
-
-SiteDonneesB2 siteDonneesB2(std::string_view CheminDonnees) {
-    const std::string racine = majuscules(CheminDonnees);
-    const std::size_t vb = racine.find("VB");
-    if (vb == std::string::npos) return {};
-    return {racine.substr(0, vb), racine.substr(vb + 2, 3), true};
-}
 
 std::string_view lettresTypeDestinataire(int code) {
     switch (code) {

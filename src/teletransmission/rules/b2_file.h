@@ -9,6 +9,8 @@
 // device line missing from its file) is ErreurEnregistrementB2 carrying the message to show.
 #pragma once
 
+#include "records/data_paths.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -28,15 +30,8 @@ inline constexpr std::size_t kLongueurFactureB2 = 384;
 inline constexpr std::size_t kLongueurCheminFacF = 30;
 inline constexpr std::size_t kLongueurEntreeFacF = 64;
 
-// The outside folders' prefix and the site code: in the upper-cased data root, everything before
-// the first "VB" and the three characters after it (fewer when the root ends sooner); trouve is
-// false without a "VB".
-struct SiteDonneesB2 {
-    std::string prefixe;
-    std::string site;
-    bool trouve = false;
-};
-SiteDonneesB2 siteDonneesB2(std::string_view CheminDonnees);
+// The outside folders' prefix and the site code of the data root (records/data_paths.h).
+using SiteDonneesB2 = PrefixeSite;
 
 // What the writer takes from the job's answers and the login.
 struct ParametresFichiersB2 {
