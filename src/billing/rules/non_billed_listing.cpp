@@ -122,12 +122,6 @@ int sectionDossier(const TablesCentre& tables, const FicheDossier& fiche) {
     return section;
 }
 
-std::int64_t centimesPrix(std::string prix) {
-    for (char& c : prix)
-        if (c == ',') c = '.';
-    return centimes(valeurNumerique(prix));
-}
-
 // "451.5", "450", "0.05": a point, no leading blank, no trailing zero decimals.
 std::string texteMontant(std::int64_t montant) {
     std::string texte = montant < 0 ? "-" : "";
@@ -157,7 +151,7 @@ void lignesMois(const ContexteListeNonFactures& contexte, const FicheDossier& fi
             std::string prix = PrixJournee(date, section, contexte.lignesPrix);
             if (prix.empty()) prix = "0";
             auto montant = std::int64_t(
-                std::llround(static_cast<long double>(centimesPrix(prix)) * nombre * forfait));
+                std::llround(static_cast<long double>(centimesMontant(prix)) * nombre * forfait));
             ligne.cellules.push_back("X " + prix + " X FJ =");
             ligne.cellules.push_back(texteMontant(montant));
         }
