@@ -195,7 +195,7 @@ std::string_view ElementMarquage::debutCopie() const {
 ElementMarquage composeElementMarquage(std::string_view facture, std::string_view ligneActe) {
     std::string_view debut = zone(ligneActe, 44, 6);
     std::string siecle =
-        anneeSurQuatre(int(valeurNumerique(premiers(debut, 2))), kSiecleDatesCycle) >= 2000 ? "20"
+        anneeSurQuatre(int(valeurNumerique(premiers(debut, 2))), kSiecleDates) >= 2000 ? "20"
                                                                                             : "19";
     std::int64_t dossier = valeur(facture, 168, 9);
     return {siecle + std::string(debut) + "-" + siecle + std::string(zone(ligneActe, 50, 6)) + "-" +
@@ -422,7 +422,7 @@ std::vector<JourDemarque> joursDemarquerCycle(std::string_view factures,
         for (std::int64_t j = valeur(f, 65, 5); j <= valeur(f, 70, 5); ++j) {
             std::string_view ligne = ligneActe(lignesActes, j);
             std::int64_t s = valeur(ligne, 2, 9);
-            Date jour = lireAammjj(zone(ligne, 44, 6), kSiecleDatesCycle);
+            Date jour = lireAammjj(zone(ligne, 44, 6), kSiecleDates);
             if (s < 1 || !estValide(jour)) continue;
             for (std::int64_t q = valeur(ligne, 61, 3); q > 0; --q) {
                 jours.push_back({jour.annee, jour.mois, jour.jour, std::size_t(s), dossier});

@@ -25,7 +25,6 @@ namespace pyl {
 inline constexpr std::size_t kLongueurEnteteFacture = 384;
 inline constexpr std::size_t kLongueurLigneActe = 128;
 inline constexpr std::size_t kLongueurElementMarquage = 51;
-inline constexpr FenetreSiecle kSiecleDatesCycle{80};
 
 // ---- Messages and captions of the marking.
 std::string messageCycleNonAutorise(std::string_view NumeroCycle);

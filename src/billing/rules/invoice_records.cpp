@@ -313,8 +313,8 @@ std::variant<std::string, ChampTropLong> composeSansCoupure(const ChampsB2& cham
 }
 
 bool jourSuivant(std::string_view precedent, std::string_view suivant) {
-    const Date a = lireAammjj(precedent, kSiecleFactures);
-    const Date b = lireAammjj(suivant, kSiecleFactures);
+    const Date a = lireAammjj(precedent, kSiecleDates);
+    const Date b = lireAammjj(suivant, kSiecleDates);
     return estValide(a) && estValide(b) && ajouteJours(a, 1) == b;
 }
 

@@ -31,7 +31,6 @@ inline constexpr std::size_t kLongueurEnteteInterne = 128;
 inline constexpr std::size_t kLongueurEnteteFacture = 384;
 inline constexpr std::size_t kLongueurCleActeFacture = 34;
 inline constexpr int kMaxActesFacture = 31;
-inline constexpr FenetreSiecle kSiecleFactures{80}; // R25
 
 // How far a refusal reaches: the program ends (all files closed) or only the run stops.
 enum class PorteeArret { Programme, Run };

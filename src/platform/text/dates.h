@@ -31,6 +31,9 @@ struct Horodatage {
 struct FenetreSiecle {
     int premiere19;
 };
+// The system's own yymmdd dates (act, coverage and birth dates of the invoice files and B2 files),
+// in every module: below 80 is 20yy. The older pivots below give the same dates from 1980 to 2029.
+inline constexpr FenetreSiecle kSiecleDates{80};
 inline constexpr FenetreSiecle kSiecleGeneral{30};     // above 29: 19yy, otherwise 20yy
 inline constexpr FenetreSiecle kSiecleMarquage{31};    // below 31: 20yy, otherwise 19yy
 inline constexpr FenetreSiecle kSiecleToujours20{100}; // every two-digit year is 20yy
