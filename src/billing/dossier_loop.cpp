@@ -47,8 +47,7 @@ struct SortiesDossier {
 class Boucle {
   public:
     Boucle(Programme& p, EtatPrefacturation& e, ServicesRun& run)
-        : p_(p), e_(e), run_(run), w_(p.form1),
-          decision_{p.tables, e.parametres},
+        : p_(p), e_(e), run_(run), w_(p.form1), decision_{p.tables, e.parametres},
           facturation_{.champs = p.champsB2,
                        .tables = p.tables,
                        .ExtensionCible = p.connexion.ExtensionCible,
@@ -155,9 +154,8 @@ void Boucle::tete(std::int32_t i, std::int32_t n, const std::string& d) {
 
     const auto index = std::size_t(valeurNumerique(d));
     e_.PhaseCalcul = "4b";
-    run_.instruction([&] {
-        fiche_ = decoderIdentitePrefacturation(e_.SegmentIdentite.at(index), p_.masques);
-    });
+    run_.instruction(
+        [&] { fiche_ = decoderIdentitePrefacturation(e_.SegmentIdentite.at(index), p_.masques); });
     nom_ = rogne(fiche_[1]);
     e_.PhaseCalcul = "4c";
     // Its report lines were listed when Phase I read the dossier.
@@ -169,10 +167,11 @@ void Boucle::tete(std::int32_t i, std::int32_t n, const std::string& d) {
 
     ancien_ = rogne(fiche_[11]).empty() ? "" : "Ancien numéro "_w + rogne(fiche_[11]);
     sortieTexte_ = rogne(fiche_[4]);
-    sortie_ = sortieTexte_.size() == 8 ? std::int32_t(valeurNumerique(sortieTexte_.substr(4, 4) +
-                                                                      sortieTexte_.substr(2, 2) +
-                                                                      sortieTexte_.substr(0, 2)))
-                                       : 0;
+    sortie_ =
+        sortieTexte_.size() == 8
+            ? std::int32_t(valeurNumerique(sortieTexte_.substr(4, 4) + sortieTexte_.substr(2, 2) +
+                                           sortieTexte_.substr(0, 2)))
+            : 0;
 }
 
 void Boucle::controlesCouverture() {
@@ -186,9 +185,10 @@ void Boucle::controlesCouverture() {
     for (int l = 1; l <= prises_.NombrePrisesEnCharge() && !signale; ++l) {
         auto valeur = [&](int colonne) { return valeurNumerique(prises_(l, colonne)); };
         if (valeur(16) == 0 && valeur(17) == 0 && valeur(18) == 0 && valeur(19) == 0) continue;
-        const double tiers = valeur(17), caisse = valeur(13), taux = valeur(18) == 0 ? 100 : valeur(18);
-        bool anomalie = liste.find("<" + troisChiffres(std::int64_t(tiers)) + ">") ==
-                        std::string::npos;
+        const double tiers = valeur(17), caisse = valeur(13),
+                     taux = valeur(18) == 0 ? 100 : valeur(18);
+        bool anomalie =
+            liste.find("<" + troisChiffres(std::int64_t(tiers)) + ">") == std::string::npos;
         anomalie = anomalie || caisse < 1 || caisse > 999;
         anomalie = anomalie || (taux != 20 && taux != 80 && taux != 100);
         anomalie = anomalie || valeur(19) > kMaxMaximum;
@@ -364,9 +364,8 @@ void Boucle::acte(int section, int passe, std::size_t index) {
 }
 
 void Boucle::ouvrir(const ActeDecide& decide, int section, int passe) {
-    const TiersCaisse tc =
-        tiersCaisseFacture(facturation_, prises_, decide.ligne, passe,
-                           std::int32_t(valeurNumerique(d_)));
+    const TiersCaisse tc = tiersCaisseFacture(facturation_, prises_, decide.ligne, passe,
+                                              std::int32_t(valeurNumerique(d_)));
     if (!caisseConnue(p_.tables, tc.tiersPayant, tc.caisse)) {
         AjoutCaisse ajout =
             AjoutCaisseInconnue(p_.tables, std::int16_t(tc.tiersPayant), std::int16_t(tc.caisse));
@@ -376,19 +375,18 @@ void Boucle::ouvrir(const ActeDecide& decide, int section, int passe) {
             return;
         }
         entete();
-        w_.List1.addItem(
-            messageCaisseAjoutee(std::int32_t(valeurNumerique(d_)), nom_, tc));
+        w_.List1.addItem(messageCaisseAjoutee(std::int32_t(valeurNumerique(d_)), nom_, tc));
         const AdresseCaisse& caisse = p_.tables.TableCaisses[std::size_t(ajout.ligne)];
         e_.cheminErreur = cheminNewadr(p_.connexion);
         run_.instruction([&] { enregistreCaisseAjoutee(p_.connexion, p_.tables, caisse); });
     }
 
-    const ChoixTeletrans choix = ChoixLigneTeletrans(
-        p_.TableTeletrans, {.tiersPayant = int(tc.tiersPayant),
-                            .caisse = int(tc.caisse),
-                            .section = section,
-                            .ExtensionCible = p_.connexion.ExtensionCible,
-                            .CodeSite = p_.tables.CodeSite});
+    const ChoixTeletrans choix =
+        ChoixLigneTeletrans(p_.TableTeletrans, {.tiersPayant = int(tc.tiersPayant),
+                                                .caisse = int(tc.caisse),
+                                                .section = section,
+                                                .ExtensionCible = p_.connexion.ExtensionCible,
+                                                .CodeSite = p_.tables.CodeSite});
     if (choix.natureInvalide) run_.fatale(std::string(kMessageNatureTeletrans), {});
     DestinationFacture destination{.ligne = choix.ligne,
                                    .regimes = choix.ligne ? p_.TableTeletrans(choix.ligne, 3) : "",
@@ -452,8 +450,7 @@ void Boucle::refuserDossier() {
 void Boucle::controleNir(std::string& nir, std::string& cle) {
     ControleNir r = ControleCleNir(nir_, d_, nir, cle);
     if (r.demande) {
-        std::string reponse =
-            p_.ui.inputBox(r.demande->invite, {.defaultText = r.demande->defaut});
+        std::string reponse = p_.ui.inputBox(r.demande->invite, {.defaultText = r.demande->defaut});
         r = ControleCleNir(nir_, d_, nir, cle, reponse);
     }
     if (r.ligne) ligneGrille(r.ligne->texte, r.ligne->fusionnee);

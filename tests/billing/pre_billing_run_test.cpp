@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kReserve = "   Dossier réservé par un autre utilisateur "_w;
-const std::string kCloture = "Étape non disponible dans cette version : clôture de la pré-facturation"_w;
+const std::string kCloture =
+    "Étape non disponible dans cette version : clôture de la pré-facturation"_w;
 const std::string kRien = "Rien à facturer  !!!!   -   2023"_w;
 
 // The scripted Ui with two hooks: before a box is answered, and when pending events run.

@@ -354,8 +354,8 @@ std::string codeCentre(std::string_view colonne11, std::string_view codeRegimeDe
 }
 
 std::variant<FactureOuverte, ArretFacturation> OuvertureFacture(const ContexteFacturation& contexte,
-                                                           const DemandeOuverture& d,
-                                                           CompteursFacturation& compteurs) {
+                                                                const DemandeOuverture& d,
+                                                                CompteursFacturation& compteurs) {
     ++compteurs.FacturesCommencees;
     const PrisesEnCharge& p = d.prises;
 

@@ -139,8 +139,8 @@ struct FactureOuverte {
 
 // Starts the invoice of an act on its coverage line; the invoice counter rises by 1.
 std::variant<FactureOuverte, ArretFacturation> OuvertureFacture(const ContexteFacturation& contexte,
-                                                           const DemandeOuverture& demande,
-                                                           CompteursFacturation& compteurs);
+                                                                const DemandeOuverture& demande,
+                                                                CompteursFacturation& compteurs);
 
 // A billed act, as the act decision hands it over.
 struct ActeFacture {
