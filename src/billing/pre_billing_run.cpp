@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "billing/dossier_loop.h"
 #include "billing/rules/history_reading.h"
 #include "platform/files/clock.h"
 #include "platform/files/file_error.h"
@@ -39,7 +40,9 @@ enum class Fin { Refusee, Terminee };
 
 class Prefacturation {
   public:
-    explicit Prefacturation(Programme& p) : p_(p), w_(p.form1) {}
+    Prefacturation(Programme& p, const OptionsCal1& options) : p_(p), w_(p.form1) {
+        e_.validerSansCloture = options.validerSansCloture;
+    }
 
     void executer();
 
@@ -68,6 +71,7 @@ class Prefacturation {
     void rienAFacturer();
     void boucleDesDossiers();
     void facturationAppareils();
+    void arreter(const std::string& texte);
     void nettoyerEcran();
 
     // Reads the month under the current handler; false when skipped (75).
@@ -79,7 +83,17 @@ class Prefacturation {
     template <class F> bool instruction(F&& f, int essais = kEssaisVerrou);
     void avertirVerrou(const FileError&);
     [[noreturn]] void erreur(int numero);
-    [[noreturn]] void fatale(const std::string& texte);
+    [[noreturn]] void fatale(const std::string& texte, const std::string& titre = {});
+
+    // The run's handler and fatal end, as the dossier loop uses them.
+    struct Services : ServicesRun {
+        explicit Services(Prefacturation& run) : run_(run) {}
+        bool instruction(const std::function<void()>& f) override { return run_.instruction(f); }
+        [[noreturn]] void fatale(const std::string& texte, const std::string& titre) override {
+            run_.fatale(texte, titre);
+        }
+        Prefacturation& run_;
+    };
 
     Programme& p_;
     Form1& w_;
@@ -500,7 +514,8 @@ void Prefacturation::rienAFacturer() {
     nettoyerEcran();
 }
 
-// Until the dossier loop is built the run stops here and leaves the previous files in place.
+// Until the closing is built the run stops after the loop and leaves the previous files in
+// place, unless told to put the loop's files in place.
 void Prefacturation::boucleDesDossiers() {
     e_.PhaseCalcul = "3";
     std::string fixe = cheminFixe(p_.connexion.CheminDonnees, p_.connexion.ExtensionCible);
@@ -509,9 +524,35 @@ void Prefacturation::boucleDesDossiers() {
     std::string prix = cheminTableAppli(p_.connexion, "nsignal2");
     e_.cheminErreur = prix;
     instruction([&] { e_.lignesPrix = lireLignesPrix(prix); });
+
+    e_.PhaseCalcul = "4";
+    Services services(*this);
+    try {
+        BoucleDossiers(p_, e_, services);
+    } catch (const ArretPrefacturation& arret) {
+        return arreter(arret.message);
+    }
+    MembreJeu& cles = e_.jeu->membre('M');
+    e_.cheminErreur = cles.chemin();
+    instruction([&] { cles.ajouter(e_.ClesActesFactures); });
+
     p_.ui.setHourglass(false);
-    p_.ui.msgBox("Étape non disponible dans cette version : boucle des dossiers"_w);
+    p_.ui.msgBox("Étape non disponible dans cette version : clôture de la pré-facturation"_w);
+    if (e_.validerSansCloture) {
+        e_.cheminErreur = e_.jeu->membre('A').chemin();
+        instruction([&] { e_.jeu->valider(); });
+    } else {
+        e_.jeu->annuler();
+    }
+    nettoyerEcran();
+}
+
+// A stop that leaves the program going: the previous files stay.
+void Prefacturation::arreter(const std::string& texte) {
     e_.jeu->annuler();
+    p_.ui.setHourglass(false);
+    p_.ui.msgBox(texte);
+    fermerTousLesFichiers();
     nettoyerEcran();
 }
 
@@ -556,10 +597,12 @@ void Prefacturation::erreur(int numero) {
 }
 
 // The previous files stay: the set goes back before the box, whatever the user does then.
-void Prefacturation::fatale(const std::string& texte) {
+void Prefacturation::fatale(const std::string& texte, const std::string& titre) {
     if (e_.jeu) e_.jeu->annuler();
     p_.ui.setHourglass(false);
-    p_.ui.msgBox(texte);
+    MsgBoxOptions options;
+    if (!titre.empty()) options.title = titre;
+    p_.ui.msgBox(texte, options);
     fermerTousLesFichiers();
     p_.ui.endProgram();
 }
@@ -580,7 +623,11 @@ std::vector<std::vector<std::string>> lireLignesPrix(const std::string& chemin) 
 }
 
 void Cal1(Programme& p) {
-    Prefacturation(p).executer();
+    lancerCal1(p, {});
+}
+
+void lancerCal1(Programme& p, const OptionsCal1& options) {
+    Prefacturation(p, options).executer();
 }
 
 } // namespace pyl

@@ -7,8 +7,9 @@
 // skips the statement; any other error, a damaged month file or a patient file the reader cannot
 // read is its box, the file set rolled back, every file closed and the end of the program.
 // A refused run changes no cycle file; "Rien à facturer" is a completed run and leaves empty
-// files. The dossier loop is not built yet: a run that retained dossiers stops after the history
-// reading and leaves the previous files as they were.
+// files. The dossier loop (dossier_loop.h) writes the invoices into the set; the closing is not
+// built yet, so a run that retained dossiers stops after the loop and leaves the previous files
+// as they were, unless its options ask to put the loop's files in place.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "billing/rules/daily_fee.h"
 #include "billing/rules/dossier_selection.h"
+#include "billing/rules/invoice_records.h"
 #include "billing/rules/pre_billing_parameters.h"
 #include "records/billing_lock.h"
 #include "records/cycle_file_set.h"
@@ -53,11 +56,27 @@ struct EtatPrefacturation {
 
     std::optional<VerrouFacturation> verrou;
     std::unique_ptr<JeuFichiersCycle> jeu;
+
+    // The dossier loop. The act lines and their flags are the dossier's in hand.
+    std::vector<std::string> ActesAFacturer; // form1.List3, in byte order
+    std::vector<std::int16_t> DrapeauxActes; // index = position in ActesAFacturer + 1
+    std::string MessageCouverture;
+    std::string ClesActesFactures; // what FAC<cycle>-M receives in one piece
+    CompteursFacturation compteurs;
+    AvertissementForfait avertissementForfait;
+    // Until the closing is built: put the loop's files in place instead of rolling them back.
+    bool validerSansCloture = false;
+};
+
+struct OptionsCal1 {
+    bool validerSansCloture = false;
 };
 
 // The rows of the price grid after its title; none for a missing or empty file.
 std::vector<std::vector<std::string>> lireLignesPrix(const std::string& chemin);
 
 void Cal1(Programme& p);
+// Cal1 with options for its tests.
+void lancerCal1(Programme& p, const OptionsCal1& options);
 
 } // namespace pyl

@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kReserve = "   Dossier réservé par un autre utilisateur "_w;
-const std::string kBoucle = "Étape non disponible dans cette version : boucle des dossiers"_w;
+const std::string kCloture =
+    "Étape non disponible dans cette version : clôture de la pré-facturation"_w;
 const std::string kRien = "Rien à facturer  !!!!   -   2023"_w;
 
 // The scripted Ui with two hooks: before a box is answered, and when pending events run.
@@ -310,13 +311,15 @@ TEST(Cal1, theStartScreenAndTheReportBannerAreLaidOut) {
     f.ui.avantMessage = [&](const std::string&) {
         EXPECT_EQ(w.Label1.caption(),
                   std::string("Pré-facturation en cours de traitement.Veuillez patientez..."_w));
-        EXPECT_EQ(w.Label2.caption(), "Lecture des historiques");
+        // The first box comes after the dossier loop, which shows its own progress.
+        EXPECT_EQ(w.Label2.caption(), "3-Dossier 2 rang :  1 sur  1");
         EXPECT_EQ(w.List1.top(), w.Text1.top() + w.Text1.height() + 1000);
         EXPECT_EQ(w.Command20.top(), w.List1.top() + 1100 + 150);
         EXPECT_EQ(w.Command1.left(), w.Command20.left() + 900 + 200);
         EXPECT_EQ(w.Command19.left() + w.Command19.width(), w.List1.left() + w.List1.width());
         EXPECT_EQ(w.Command4.top(), w.Command20.top() + 400 + 50);
-        EXPECT_EQ(w.Bar1.max(), (2023 - 1980 + 1) * 12);
+        EXPECT_EQ(w.Bar1.max(), 1);
+        EXPECT_EQ(w.Bar1.value(), 1);
         const Grid& g = w.Grid2.grid();
         ASSERT_EQ(g.rows(), 2);
         ASSERT_EQ(g.cols(), 14);
@@ -326,18 +329,18 @@ TEST(Cal1, theStartScreenAndTheReportBannerAreLaidOut) {
         EXPECT_EQ(g.rowHeight(0), 600);
         EXPECT_TRUE(g.mergeRow(0));
     };
-    f.ui.message(kBoucle);
+    f.ui.message(kCloture);
     Cal1(p);
     f.ui.verifierTermine();
 }
 
-TEST(Cal1, retainedDossiersStopBeforeTheDossierLoopWithThePreviousFiles) {
+TEST(Cal1, retainedDossiersStopAfterTheDossierLoopWithThePreviousFiles) {
     Prefac f;
     Programme& p = f.ouvrir();
     f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
     test::ecrireOctets(f.fichier("refactur"),
                        "Dossier\tDate\tTP\tCaisse\tCycle\r\n00009\t01012023\t\t\t501\r\n");
-    f.ui.message(kBoucle);
+    f.ui.message(kCloture);
     Cal1(p);
     f.ui.verifierTermine();
     EXPECT_EQ(f.factures(), f.anciennesFactures());
@@ -375,7 +378,7 @@ TEST(Cal1, aMonthLockedElsewhereDuringTheHistoryReadingIsWaitedFor) {
         if (texte == "00002" + kReserve) autre.liberer();
     };
     f.ui.message("00002" + kReserve);
-    f.ui.message(kBoucle);
+    f.ui.message(kCloture);
     Cal1(p);
     f.ui.verifierTermine();
     EXPECT_TRUE(pris);
@@ -418,11 +421,11 @@ TEST(Cal1, aRunKilledWhileItWritesLeavesThePreviousFilesAndTheNextRunClearsItsTr
         ::alarm(20);
         // The set is written and still open when the run reaches its last box.
         f.ui.avantMessage = [&](const std::string& texte) {
-            if (texte != kBoucle) return;
+            if (texte != kCloture) return;
             ::write(tube[1], "k", 1);
             for (;;) ::pause();
         };
-        f.ui.message(kBoucle);
+        f.ui.message(kCloture);
         Cal1(p);
         ::_exit(1);
     }

@@ -129,7 +129,7 @@ void forfaitActe(const ContexteDecision& contexte, int section, ActeDecide& deci
 // Steps up to the year tests: nullopt when the act goes on.
 std::optional<RefusActe> controlesLigne(const ContexteDecision& contexte,
                                         const DossierDecision& dossier, const Zones& z,
-                                        ActeDecide& decide, const ControleNir& controleNir) {
+                                        ActeDecide& decide, const AppelControleNir& controleNir) {
     const PrisesEnCharge& prises = dossier.prises;
     int l = decide.ligne;
     valeursLigne(prises, decide);
@@ -204,7 +204,7 @@ int ligneCouverture(const PrisesEnCharge& prises, std::int32_t date) {
 
 ActeDecide decideActe(const ContexteDecision& contexte, const DossierDecision& dossier,
                       std::string_view acte, int passe, MemoireCoupure& memoire,
-                      const ControleNir& controleNir) {
+                      const AppelControleNir& controleNir) {
     Zones z = lireZones(acte, kLongueurActeNormal);
     ActeDecide decide;
     auto refuse = [&decide](RefusActe refus) {

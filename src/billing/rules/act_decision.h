@@ -10,6 +10,7 @@
 // act with a message.
 #pragma once
 
+#include "billing/rules/invoice_limit.h"
 #include "billing/rules/pre_billing_parameters.h"
 #include "platform/text/dates.h"
 #include "records/centre_tables.h"
@@ -26,7 +27,6 @@ namespace pyl {
 
 inline constexpr std::size_t kLongueurActeNormal = 23;
 inline constexpr std::size_t kLongueurActeAppareil = 27;
-inline constexpr int kMaxActesFacture = 31;
 
 // The run's tables and answers the decision reads.
 struct ContexteDecision {
@@ -42,7 +42,7 @@ struct DossierDecision {
 };
 
 // `ControleCleNir` for the act's NIR (only 0-9 and A-Z kept) and key, which it may replace.
-using ControleNir = std::function<void(std::string& nir, std::string& cle)>;
+using AppelControleNir = std::function<void(std::string& nir, std::string& cle)>;
 
 // The cut memory of a pass and the invoice being built; a new pass starts from MemoireCoupure{}.
 // The previous category and coverage line are those of the last act that reached the cuts,
@@ -131,7 +131,7 @@ struct ActeDecide {
 // counts in the invoice it joins. The caller closes the open invoice at the end of the pass.
 ActeDecide decideActe(const ContexteDecision& contexte, const DossierDecision& dossier,
                       std::string_view acte, int passe, MemoireCoupure& memoire,
-                      const ControleNir& controleNir = {});
+                      const AppelControleNir& controleNir = {});
 
 // A device-mode act line (27 characters): every billed act starts its own invoice.
 // None of the rights, selection, section, year and price-table tests applies; the NIR is the

@@ -353,9 +353,9 @@ std::string codeCentre(std::string_view colonne11, std::string_view codeRegimeDe
     return centre;
 }
 
-std::variant<Ouverture, ArretFacturation> OuvertureFacture(const ContexteFacturation& contexte,
-                                                           const DemandeOuverture& d,
-                                                           CompteursFacturation& compteurs) {
+std::variant<FactureOuverte, ArretFacturation> OuvertureFacture(const ContexteFacturation& contexte,
+                                                                const DemandeOuverture& d,
+                                                                CompteursFacturation& compteurs) {
     ++compteurs.FacturesCommencees;
     const PrisesEnCharge& p = d.prises;
 
@@ -378,7 +378,7 @@ std::variant<Ouverture, ArretFacturation> OuvertureFacture(const ContexteFactura
     const std::string centre = codeCentre(
         p(d.ligne, 11), deuxChiffresRegime(d.destination.codeRegime), caisseDestinataire);
 
-    Ouverture ouverture;
+    FactureOuverte ouverture;
     SectionDossier section = sectionDossier(contexte, d);
     ouverture.List1 = std::move(section.List1);
     ouverture.Grid2 = std::move(section.Grid2);

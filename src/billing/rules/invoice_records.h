@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "billing/rules/invoice_limit.h"
 #include "platform/text/dates.h"
 #include "records/b2_layouts.h"
 #include "records/centre_tables.h"
@@ -30,7 +31,6 @@ inline constexpr int kModeleB2Type5 = 4;
 inline constexpr std::size_t kLongueurEnteteInterne = 128;
 inline constexpr std::size_t kLongueurEnteteFacture = 384;
 inline constexpr std::size_t kLongueurCleActeFacture = 34;
-inline constexpr int kMaxActesFacture = 31;
 
 // How far a refusal reaches: the program ends (all files closed) or only the run stops.
 enum class PorteeArret { Programme, Run };
@@ -129,7 +129,7 @@ struct FactureEnCours {
     int categorie = 0;
 };
 
-struct Ouverture {
+struct FactureOuverte {
     FactureEnCours facture;
     std::vector<std::string> List1; // lines for form1.List1, in order
     std::vector<std::string> Grid2; // rows for form1.Grid2, after the dossier's heading row
@@ -137,9 +137,9 @@ struct Ouverture {
 };
 
 // Starts the invoice of an act on its coverage line; the invoice counter rises by 1.
-std::variant<Ouverture, ArretFacturation> OuvertureFacture(const ContexteFacturation& contexte,
-                                                           const DemandeOuverture& demande,
-                                                           CompteursFacturation& compteurs);
+std::variant<FactureOuverte, ArretFacturation> OuvertureFacture(const ContexteFacturation& contexte,
+                                                                const DemandeOuverture& demande,
+                                                                CompteursFacturation& compteurs);
 
 // A billed act, as the act decision hands it over.
 struct ActeFacture {

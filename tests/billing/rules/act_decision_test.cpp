@@ -78,7 +78,7 @@ struct Banc {
         tables->ForfaitSection[1] = 1;
     }
 
-    ActeDecide decide(std::string_view ligneActe, int passe = 1, const ControleNir& nir = {}) {
+    ActeDecide decide(std::string_view ligneActe, int passe = 1, const AppelControleNir& nir = {}) {
         PrisesEnCharge prises = prisesDe(lignes);
         return decideActe({*tables, parametres}, {"00012", "DUPONT", prises}, ligneActe, passe,
                           memoire, nir);
