@@ -405,6 +405,77 @@ TEST(Cal1, anErrorAfterTheHistoryReadingLeavesThePreviousFilesThenTheNextRunComp
     EXPECT_EQ(f.factures().size(), f.anciennesFactures().size());
 }
 
+// A patient file whose identity pages fill the reader's seven segments before any coverage.
+std::string dossierSansPlace() {
+    const std::string segment = "     1100021     0000"; // kind 11, 21 bytes, no item
+    std::string octets(100, ' ');
+    for (int i = 0; i < 8; ++i) octets += segment;
+    return octets + std::string(50, ' ');
+}
+
+TEST(Cal1, aReadersFailureEndsTheProgramWithItsBoxAfterTheSetWentBack) {
+    const std::string mois2301 = "D:\\VBWPKQBT\\base202\\AD202301.CMP";
+    const std::string mois1990 = "D:\\VBWPKQBT\\base199\\AD199001.CMP";
+    struct Cas {
+        std::string_view montre;
+        std::function<void(Prefac&)> avant;      // before the run
+        std::function<void(Prefac&)> historique; // as the history reading starts
+        std::string message;
+    } cas[] = {
+        {"a damaged month in Phase I",
+         [](Prefac& f) {
+             test::ecrireOctets(f.donnees() / "base202/AD202301.CMP", std::string(39, ' '));
+         },
+         {},
+         "Erreur très grave fichier "_w + mois2301},
+        {"a month damaged before the history reading",
+         {},
+         [](Prefac& f) {
+             test::ecrireOctets(f.donnees() / "base202/AD202301.CMP", std::string(39, ' '));
+         },
+         "Erreur très grave fichier "_w + mois2301},
+        {"a patient file the reader cannot hold",
+         [](Prefac& f) {
+             test::ecrireOctets(f.donnees() / "dossier0/R02/ZDO00002.CMP", dossierSansPlace());
+         },
+         {},
+         "Erreur dans module lecture  9"},
+        {"a month folder gone in Phase I",
+         [](Prefac& f) { fs::remove_all(f.donnees() / "base199"); },
+         {},
+         "Vakor <" + mois1990 + ">  PHASE I OLD76"},
+        {"a month folder gone before the history reading",
+         {},
+         [](Prefac& f) { fs::remove_all(f.donnees() / "base199"); },
+         "Fichier vakor <" + mois1990 + ">  erreur phase3old 76"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.montre));
+        Prefac f;
+        Programme& p = f.ouvrir();
+        f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
+        if (c.avant) c.avant(f);
+        bool historique = false;
+        f.ui.evenements = [&] {
+            if (!historique && p.form1.Label2.caption() == "Lecture des historiques") {
+                historique = true;
+                if (c.historique) c.historique(f);
+            }
+        };
+        // The previous files are back before the box, whatever the user does then.
+        f.ui.avantMessage = [&](const std::string&) {
+            EXPECT_EQ(f.factures(), f.anciennesFactures());
+        };
+        std::size_t ouvertsALaFin = 99;
+        f.ui.avantFin = [&] { ouvertsALaFin = nombreFichiersOuverts(); };
+        f.ui.message(c.message);
+        EXPECT_THROW(Cal1(p), ProgrammeTermine);
+        f.ui.verifierTermine();
+        EXPECT_EQ(ouvertsALaFin, 0u);
+        EXPECT_EQ(f.factures(), f.anciennesFactures());
+    }
+}
+
 TEST(Cal1, aRunKilledWhileItWritesLeavesThePreviousFilesAndTheNextRunClearsItsTraces) {
     Prefac f;
     Programme& p = f.ouvrir();
