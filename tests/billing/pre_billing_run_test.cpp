@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,10 +24,12 @@
 #include "platform/ui/events.h"
 #include "records/billing_lock.h"
 #include "shell/programme.h"
+#include "support/other_workstation.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 using namespace pyl;
+using test::AutrePoste;
 using test::lireOctets;
 namespace fs = std::filesystem;
 
@@ -53,58 +54,6 @@ class UiPrefacturation : public test::ScriptedUi {
         if (evenements) evenements();
         ScriptedUi::pumpEvents();
     }
-};
-
-// Another workstation: a child process that takes an exclusive lock on a file (or the billing
-// lock) when told and lets it go when told again.
-class AutrePoste {
-  public:
-    explicit AutrePoste(std::function<void()> prendre) {
-        EXPECT_EQ(::pipe(ordres_), 0);
-        EXPECT_EQ(::pipe(reponses_), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::alarm(20);
-            // The parent's open files stay the parent's.
-            for (int fd = 3; fd < 1024; ++fd)
-                if (fd != ordres_[0] && fd != reponses_[1]) ::close(fd);
-            char c;
-            if (::read(ordres_[0], &c, 1) != 1) ::_exit(1);
-            prendre();
-            ::write(reponses_[1], "p", 1);
-            ::read(ordres_[0], &c, 1);
-            ::_exit(0);
-        }
-    }
-    static AutrePoste fichier(const fs::path& chemin) {
-        return AutrePoste([chemin] {
-            int fd = ::open(chemin.c_str(), O_RDWR);
-            struct flock verrou {};
-            verrou.l_type = F_WRLCK;
-            verrou.l_whence = SEEK_SET;
-            if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &verrou) != 0) ::_exit(2);
-        });
-    }
-    ~AutrePoste() { liberer(); }
-
-    void prendre() {
-        char c = 'p';
-        ASSERT_EQ(::write(ordres_[1], &c, 1), 1);
-        ASSERT_EQ(::read(reponses_[0], &c, 1), 1);
-    }
-    void liberer() {
-        if (pid_ <= 0) return;
-        ::write(ordres_[1], "l", 1);
-        int etat = 0;
-        ::waitpid(pid_, &etat, 0);
-        pid_ = 0;
-        for (int fd : {ordres_[0], ordres_[1], reponses_[0], reponses_[1]}) ::close(fd);
-    }
-
-  private:
-    pid_t pid_ = 0;
-    int ordres_[2]{};
-    int reponses_[2]{};
 };
 
 // The main window of a centre of three dossiers in two sections, the previous run's files of
