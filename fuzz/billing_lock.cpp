@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& o = *refuse.occupation();
     // Two lines at most, each whole in the message.
     for (const std::string* ligne : {&o.poste, &o.depuis})
-        if (ligne->find('\n') != std::string::npos ||
-            o.message().find(*ligne) == std::string::npos)
+        if (ligne->find('\n') != std::string::npos || o.message().find(*ligne) == std::string::npos)
             __builtin_trap();
     if (pyl::lireContenuVerrou("D:\\VBDEMQBT\\verroufac.CMP") != contenu)
         __builtin_trap(); // a refused lock changes nothing
