@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,10 +24,12 @@
 #include "platform/ui/events.h"
 #include "records/billing_lock.h"
 #include "shell/programme.h"
+#include "support/other_workstation.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 using namespace pyl;
+using test::AutrePoste;
 using test::lireOctets;
 namespace fs = std::filesystem;
 
@@ -54,58 +55,6 @@ class UiPrefacturation : public test::ScriptedUi {
         if (evenements) evenements();
         ScriptedUi::pumpEvents();
     }
-};
-
-// Another workstation: a child process that takes an exclusive lock on a file (or the billing
-// lock) when told and lets it go when told again.
-class AutrePoste {
-  public:
-    explicit AutrePoste(std::function<void()> prendre) {
-        EXPECT_EQ(::pipe(ordres_), 0);
-        EXPECT_EQ(::pipe(reponses_), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::alarm(20);
-            // The parent's open files stay the parent's.
-            for (int fd = 3; fd < 1024; ++fd)
-                if (fd != ordres_[0] && fd != reponses_[1]) ::close(fd);
-            char c;
-            if (::read(ordres_[0], &c, 1) != 1) ::_exit(1);
-            prendre();
-            ::write(reponses_[1], "p", 1);
-            ::read(ordres_[0], &c, 1);
-            ::_exit(0);
-        }
-    }
-    static AutrePoste fichier(const fs::path& chemin) {
-        return AutrePoste([chemin] {
-            int fd = ::open(chemin.c_str(), O_RDWR);
-            struct flock verrou {};
-            verrou.l_type = F_WRLCK;
-            verrou.l_whence = SEEK_SET;
-            if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &verrou) != 0) ::_exit(2);
-        });
-    }
-    ~AutrePoste() { liberer(); }
-
-    void prendre() {
-        char c = 'p';
-        ASSERT_EQ(::write(ordres_[1], &c, 1), 1);
-        ASSERT_EQ(::read(reponses_[0], &c, 1), 1);
-    }
-    void liberer() {
-        if (pid_ <= 0) return;
-        ::write(ordres_[1], "l", 1);
-        int etat = 0;
-        ::waitpid(pid_, &etat, 0);
-        pid_ = 0;
-        for (int fd : {ordres_[0], ordres_[1], reponses_[0], reponses_[1]}) ::close(fd);
-    }
-
-  private:
-    pid_t pid_ = 0;
-    int ordres_[2]{};
-    int reponses_[2]{};
 };
 
 // The main window of a centre of three dossiers in two sections, the previous run's files of
@@ -406,6 +355,77 @@ TEST(Cal1, anErrorAfterTheHistoryReadingLeavesThePreviousFilesThenTheNextRunComp
     f.ui.verifierTermine();
     EXPECT_EQ(f.factures().at("FAC502-A.CMP"), "");
     EXPECT_EQ(f.factures().size(), f.anciennesFactures().size());
+}
+
+// A patient file whose identity pages fill the reader's seven segments before any coverage.
+std::string dossierSansPlace() {
+    const std::string segment = "     1100021     0000"; // kind 11, 21 bytes, no item
+    std::string octets(100, ' ');
+    for (int i = 0; i < 8; ++i) octets += segment;
+    return octets + std::string(50, ' ');
+}
+
+TEST(Cal1, aReadersFailureEndsTheProgramWithItsBoxAfterTheSetWentBack) {
+    const std::string mois2301 = "D:\\VBWPKQBT\\base202\\AD202301.CMP";
+    const std::string mois1990 = "D:\\VBWPKQBT\\base199\\AD199001.CMP";
+    struct Cas {
+        std::string_view montre;
+        std::function<void(Prefac&)> avant;      // before the run
+        std::function<void(Prefac&)> historique; // as the history reading starts
+        std::string message;
+    } cas[] = {
+        {"a damaged month in Phase I",
+         [](Prefac& f) {
+             test::ecrireOctets(f.donnees() / "base202/AD202301.CMP", std::string(39, ' '));
+         },
+         {},
+         "Erreur très grave fichier "_w + mois2301},
+        {"a month damaged before the history reading",
+         {},
+         [](Prefac& f) {
+             test::ecrireOctets(f.donnees() / "base202/AD202301.CMP", std::string(39, ' '));
+         },
+         "Erreur très grave fichier "_w + mois2301},
+        {"a patient file the reader cannot hold",
+         [](Prefac& f) {
+             test::ecrireOctets(f.donnees() / "dossier0/R02/ZDO00002.CMP", dossierSansPlace());
+         },
+         {},
+         "Erreur dans module lecture  9"},
+        {"a month folder gone in Phase I",
+         [](Prefac& f) { fs::remove_all(f.donnees() / "base199"); },
+         {},
+         "Vakor <" + mois1990 + ">  PHASE I OLD76"},
+        {"a month folder gone before the history reading",
+         {},
+         [](Prefac& f) { fs::remove_all(f.donnees() / "base199"); },
+         "Fichier vakor <" + mois1990 + ">  erreur phase3old 76"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.montre));
+        Prefac f;
+        Programme& p = f.ouvrir();
+        f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
+        if (c.avant) c.avant(f);
+        bool historique = false;
+        f.ui.evenements = [&] {
+            if (!historique && p.form1.Label2.caption() == "Lecture des historiques") {
+                historique = true;
+                if (c.historique) c.historique(f);
+            }
+        };
+        // The previous files are back before the box, whatever the user does then.
+        f.ui.avantMessage = [&](const std::string&) {
+            EXPECT_EQ(f.factures(), f.anciennesFactures());
+        };
+        std::size_t ouvertsALaFin = 99;
+        f.ui.avantFin = [&] { ouvertsALaFin = nombreFichiersOuverts(); };
+        f.ui.message(c.message);
+        EXPECT_THROW(Cal1(p), ProgrammeTermine);
+        f.ui.verifierTermine();
+        EXPECT_EQ(ouvertsALaFin, 0u);
+        EXPECT_EQ(f.factures(), f.anciennesFactures());
+    }
 }
 
 TEST(Cal1, aRunKilledWhileItWritesLeavesThePreviousFilesAndTheNextRunClearsItsTraces) {

@@ -3,12 +3,11 @@
 #include "centre/centre_patients.h"
 #include "platform/files/windows_path.h"
 #include "platform/text/windows1252.h"
+#include "support/other_workstation.h"
 #include "support/temporary_drives.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace pyl {
 namespace {
@@ -147,33 +146,16 @@ TEST_F(MoisPresence, lockedChangesWriteOneSlotInPlace) {
 
 TEST_F(MoisPresence, aLockedOpenWaitsWithTheCallersMessage) {
     ecrireMois({{.dossier = 7, .jours = "P"}});
-    int versEnfant[2], versParent[2];
-    ASSERT_EQ(::pipe(versEnfant), 0);
-    ASSERT_EQ(::pipe(versParent), 0);
-    pid_t enfant = ::fork();
-    ASSERT_GE(enfant, 0);
-    if (enfant == 0) {
-        char c = 0;
-        {
-            OpenFile autrePoste(chemin, Acces::LectureEcriture, Partage::Exclusif);
-            if (::write(versParent[1], "v", 1) != 1) ::_exit(2);
-            if (::read(versEnfant[0], &c, 1) != 1) ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(versParent[0], &c, 1), 1); // the other workstation holds the month
+    test::AutrePoste autrePoste(
+        [this] { static OpenFile tenu(chemin, Acces::LectureEcriture, Partage::Exclusif); });
+    autrePoste.prendre(); // the other workstation holds the month
 
     std::vector<std::string> messages;
     AvertissementVerrou avertir = [&](const FileError& e) {
         messages.push_back(e.chemin());
         EXPECT_EQ(e.numero(), ErreurVerrou);
         // Acknowledging the message: the other workstation lets go before the next try.
-        if (messages.size() == 2) {
-            ASSERT_EQ(::write(versEnfant[1], "l", 1), 1);
-            int statut = 0;
-            ::waitpid(enfant, &statut, 0);
-        }
+        if (messages.size() == 2) autrePoste.liberer();
     };
     MoisPresenceVerrouille mois(chemin, avertir);
     EXPECT_EQ(messages, (std::vector<std::string>{chemin, chemin}));

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/files/clock.h"
 #include "platform/files/file_error.h"
 #include "platform/text/windows1252.h"
+#include "support/other_workstation.h"
 #include "support/temporary_drives.h"
 #include "support/test_support.h"
 
@@ -74,25 +74,13 @@ TEST_F(VerrouFac, aMissingDataRootIsPathNotFound) {
 }
 
 TEST_F(VerrouFac, anotherWorkstationRefusesItUntilItsProgramIsKilled) {
-    int tube[2];
-    ASSERT_EQ(::pipe(tube), 0);
-    pid_t enfant = ::fork();
-    ASSERT_GE(enfant, 0);
-    if (enfant == 0) {
-        HorlogeFixe sonHeure{{{2026, 3, 2}, 14, 5, 59}};
+    test::AutrePoste autrePoste([this] {
+        static HorlogeFixe sonHeure{{{2026, 3, 2}, 14, 5, 59}};
         utiliseHorloge(&sonHeure);
-        try {
-            VerrouFacturation v(racine, "CMP", "POSTE07");
-            if (!v.tenu() || ::write(tube[1], "!", 1) != 1) ::_exit(2);
-            for (;;) ::pause();
-        } catch (const std::exception&) {
-            ::_exit(3);
-        }
-    }
-    ::close(tube[1]);
-    char c;
-    ASSERT_EQ(::read(tube[0], &c, 1), 1);
-    ::close(tube[0]);
+        static VerrouFacturation v(racine, "CMP", "POSTE07");
+        if (!v.tenu()) ::_exit(2);
+    });
+    autrePoste.prendre();
 
     {
         VerrouFacturation refuse(racine, "CMP", "POSTE03");
@@ -103,9 +91,7 @@ TEST_F(VerrouFac, anotherWorkstationRefusesItUntilItsProgramIsKilled) {
                   "Réessayez quand elle sera terminée."_w.str());
     }
 
-    ::kill(enfant, SIGKILL);
-    int statut = 0;
-    ::waitpid(enfant, &statut, 0);
+    int statut = autrePoste.tuer();
     ASSERT_TRUE(WIFSIGNALED(statut));
     VerrouFacturation repris(racine, "CMP", "POSTE03");
     EXPECT_TRUE(repris.tenu()) << "the crashed holder left it stale";
