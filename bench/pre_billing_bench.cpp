@@ -44,8 +44,9 @@ using Horloge = std::chrono::steady_clock;
 
 constexpr int kPremiereAnneePresence = 2022;
 constexpr int kDerniereAnneePlanning = 2024;
-// Months from this one on are still to bill; the earlier ones were billed ("F").
-constexpr int kPremierMoisAFacturer = 2024 * 100 + 10;
+// A monthly cycle: the last month is still to bill, the earlier ones were billed ("F"). (A cycle
+// holds at most 99,999 act lines: their numbers stand in 5 characters of the invoice record.)
+constexpr int kPremierMoisAFacturer = 2024 * 100 + 12;
 const std::string kCheminDonnees = "D:\\VBWPKQBT";
 const std::string kExtension = "CMP";
 
