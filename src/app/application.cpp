@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "billing/pre_billing_run.h"
+#include "documents/invoice_list.h"
 #include "platform/files/open_file.h"
 #include "shell/programme.h"
 
@@ -12,6 +13,7 @@ Application::Application(Ui& ui, InstallationSettings reglages, Printers& imprim
     // The tiles' procedures of the billing, documents and teletransmission subsystems are
     // plugged into programme_->etapesMenu here as they are built; until then a tile says so.
     programme_->etapesMenu.Cal1 = Cal1;
+    programme_->etapesMenu.ListeFacturesCycle = [](Programme& p) { ListeFacturesCycle(p); };
 }
 
 Application::~Application() = default;

@@ -41,6 +41,10 @@ struct EtatProgramme {
     int EtatEcran = 0;
     int ChoixMenu = 0;
     std::string NumeroCycle;
+    // The invoice list's filter of the official-form print: the unpaid invoices, 7 characters
+    // each (empty: no filter); and the documents' counter.
+    std::string ListeFactures;
+    int Compteur = 0;
     // Months 1 to 12 (element 0 unused); February is set by the Parts that walk a given year.
     std::array<std::int16_t, 13> JoursParMois{};
     // The letter of section i is element i (1 to 26).
