@@ -42,9 +42,10 @@ std::string ligneActe(std::string_view aaaammjj, bool suitLaVeille, int slot) {
            t(std::to_string(slot), 4) + "    ";
 }
 
-// One centre section billing 12.50 a day in 2024 with a daily fee, the B2 layouts, no
-// destination row; three dossiers: an ordinary one with days across the end of January, a
-// CMU one without NIR, an AME one with a wrong key whose fund the table lacks.
+// One centre section billing 12.50 a day in 2024 with a daily fee, the B2 layouts, one
+// destination row for tiers-payant 3; four dossiers: an ordinary one with days across the end of
+// January, a CMU one without NIR, an AME one with a wrong key whose fund the table lacks, and an
+// ordinary one with a Corsican NIR, two slots in January and two acts on one day, sent by the row.
 struct Golden {
     test::DossierTemporaire dossier;
     test::Centre centre{dossier.chemin()};
@@ -93,11 +94,17 @@ struct Golden {
              {.numero = 3,
               .identite =
                   {{"NOM1", "ROUX"}, {"PRE1", "Inès"_w}, {"DAT3", "20082018"}, {"ANN1", "1"}},
-              .prisesEnCharge = {couverture("1150375234567", "01", "AME", "752", "1")}}});
+              .prisesEnCharge = {couverture("1150375234567", "01", "AME", "752", "1")}},
+             {.numero = 4,
+              .identite =
+                  {{"NOM1", "BIANCHI"}, {"PRE1", "Ange"}, {"DAT3", "03072017"}, {"ANN1", "1"}},
+              .prisesEnCharge = {couverture("180072A004017", "51", "", "753", "3")}}});
         test::ecrireMoisPresence(centre, test::kCentreNord, 2024, 1,
                                  {{.dossier = 1, .jours = "....P........................PP"},
                                   {.dossier = 2, .jours = ".........PP"},
-                                  {.dossier = 3, .jours = "..............P"}});
+                                  {.dossier = 3, .jours = "..............P"},
+                                  {.dossier = 4, .jours = "........PP"},
+                                  {.dossier = 4, .jours = ".........PP"}});
         test::ecrireMoisPresence(centre, test::kCentreNord, 2024, 2,
                                  {{.dossier = 1, .jours = "P"}});
         utiliseHorloge(&horloge);
@@ -123,19 +130,26 @@ struct Golden {
         p->EtatEcran = 1;
         p->NumeroCycle = "502";
         ChargeModelesB2(p->champsB2);
-        // The tables are the test's own, and no destination row carries an invoice.
-        p->TableTeletrans = {};
+        // The tables are the test's own; one destination row, for tiers-payant 3 and fund 753.
+        DestinataireTeletransmission rangee;
+        rangee[1] = "CMP";
+        rangee[3] = "03";
+        rangee[4] = "1";
+        rangee[5] = "753";
+        rangee[9] = "754";
+        rangee[20] = "07";
+        p->TableTeletrans = {{rangee}};
         p->tables = {};
         TablesCentre& tables = p->tables;
         tables.NombreSections = 1;
-        tables.ListeTiersPayants = "<001><002>";
+        tables.ListeTiersPayants = "<001><002><003>";
         tables.EnteteSections[2][1] = "750 000 001";
         tables.ModeTraitementSection[1] = "19";
         tables.DisciplineSection[1] = "100";
         tables.CodeActeSection[1] = "AMS";
         tables.ForfaitSection[1] = 1;
         tables.TablePrix[1][2024 - kPremiereAnneePrix] = "01011231    12.50";
-        for (auto [regime, caisse] : {std::pair{"1", "751"}, {"2", "751"}}) {
+        for (auto [regime, caisse] : {std::pair{"1", "751"}, {"2", "751"}, {"3", "753"}}) {
             AdresseCaisse a;
             a.champ[2] = regime;
             a.champ[3] = caisse;
@@ -160,24 +174,28 @@ struct Golden {
     }
 };
 
-// The internal header of an invoice of this centre (no destination row, section 1 "A").
+// The internal header of an invoice of this centre (section 1 "A"). Without a destination row
+// the destination régime and fund are the invoice's, followed by "000"; with the row, its first
+// régime code and its field 9, followed by blanks.
 struct Entete {
     std::string tiers, caisse, nir12, dossier, mois, premiere, derniere, nom, prenom, rembourse;
+    std::string destination = tiers + caisse + "000";
 };
 std::string enteteInterne(const Entete& e) {
-    return e.tiers + e.caisse + "000" // destination régime and fund from the invoice
-           + "00" + "2" + "20241" + "100" + e.caisse + " " + t("", 5) + e.nir12 + e.dossier + "01" +
-           e.mois + t("", 15) + t(e.premiere, 5) + t(e.derniere, 5) + t(e.nom, 12) +
-           t(e.prenom, 12) + "1" + t("", 16) + t(e.rembourse, 8) + "1" + t("", 3) + "A";
+    return e.destination + "00" + "2" + "20241" + "100" + e.caisse + " " + t("", 5) + e.nir12 +
+           e.dossier + "01" + e.mois + t("", 15) + t(e.premiere, 5) + t(e.derniere, 5) +
+           t(e.nom, 12) + t(e.prenom, 12) + "1" + t("", 16) + t(e.rembourse, 8) + "1" + t("", 3) +
+           "A";
 }
 
 struct Type2 {
     std::string nir, cle, dossier, caisse, centre, datePec, hosp, naissance, sortie, contrat,
         mutuelle;
+    std::string grReg = "00"; // the destination row's scheme code
 };
 std::string type2(const Type2& v) {
     return "2" + n("750000001", 9) + t(" " + v.nir, 14) + n(v.cle, 2) + "000" + "000000000" + "1" +
-           n(v.dossier, 9) + "00" + v.caisse + v.centre + "3" + v.datePec + "000000" + v.caisse +
+           n(v.dossier, 9) + v.grReg + v.caisse + v.centre + "3" + v.datePec + "000000" + v.caisse +
            "000" + "10" + "2" + v.hosp + n("", 9) + " " + v.naissance + "1" + v.hosp + v.sortie +
            "01" + n(v.contrat, 2) + t(v.mutuelle, 10);
 }
@@ -219,7 +237,8 @@ TEST(BoucleDossiers, billsTheCentreIntoTheInvoiceFilesAsTheRecordTablesSay) {
     lancerCal1(p, {.validerSansCloture = true});
     f.ui.verifierTermine();
 
-    const std::string martin = "2160275123456", petit = "9999999999999", roux = "1150375234567";
+    const std::string martin = "2160275123456", petit = "9999999999999", roux = "1150375234567",
+                      bianchi = "180072A004017";
     const std::string expectedA =
         // Dossier 1, January: the 5th alone, the 30th and 31st merged; C lines 1 and 2.
         enteteInterne(
@@ -244,24 +263,58 @@ TEST(BoucleDossiers, billsTheCentreIntoTheInvoiceFilesAsTheRecordTablesSay) {
             {"01", "752", roux.substr(1), "00003", "01", "5", "5", "ROUX", "Inès"_w, "0"}) +
         type2({roux, "30", "00003", "752", "0000", "240115", "240115", "180820", "240115", "04",
                "         M"}) +
-        type5({roux, "30", "1", "0", "0", "0", "3250", "3250"});
-    const std::string expectedC = type3({"1", martin, "58", "240105", "240105", "1", "3250", "3250",
-                                         "100", "3250", "3250", "", ""}) +
-                                  type3({"1", martin, "58", "240130", "240131", "2", "3250", "6500",
-                                         "100", "6500", "6500", "", ""}) +
-                                  type3({"1", martin, "58", "240201", "240201", "1", "3250", "3250",
-                                         "100", "3250", "3250", "", ""}) +
-                                  type3({"2", petit, "", "240110", "240111", "2", "1250", "2500",
-                                         "100", "2500", "6500", "", "4000"}) +
-                                  type3({"3", roux, "30", "240115", "240115", "1", "1250", "0",
-                                         "000", "0", "3250", "N", "3250"});
+        type5({roux, "30", "1", "0", "0", "0", "3250", "3250"}) +
+        // Dossier 4, its key right with 2A read as 19; the row sends it to régime 03, fund 754,
+        // scheme code 07. Its four acts stay four lines: no two neighbours share a slot.
+        enteteInterne({.tiers = "03",
+                       .caisse = "753",
+                       .nir12 = bianchi.substr(1),
+                       .dossier = "00004",
+                       .mois = "01",
+                       .premiere = "6",
+                       .derniere = "9",
+                       .nom = "BIANCHI",
+                       .prenom = "Ange",
+                       .rembourse = "13000",
+                       .destination = "03754   "}) +
+        type2({.nir = bianchi,
+               .cle = "51",
+               .dossier = "00004",
+               .caisse = "753",
+               .centre = "0000",
+               .datePec = "240109",
+               .hosp = "240109",
+               .naissance = "170703",
+               .sortie = "240111",
+               .contrat = "",
+               .mutuelle = "",
+               .grReg = "07"}) +
+        type5({bianchi, "51", "4", "13000", "13000", "0", "0", "13000"});
+    std::string expectedC = type3({"1", martin, "58", "240105", "240105", "1", "3250", "3250",
+                                   "100", "3250", "3250", "", ""}) +
+                            type3({"1", martin, "58", "240130", "240131", "2", "3250", "6500",
+                                   "100", "6500", "6500", "", ""}) +
+                            type3({"1", martin, "58", "240201", "240201", "1", "3250", "3250",
+                                   "100", "3250", "3250", "", ""}) +
+                            type3({"2", petit, "", "240110", "240111", "2", "1250", "2500", "100",
+                                   "2500", "6500", "", "4000"}) +
+                            type3({"3", roux, "30", "240115", "240115", "1", "1250", "0", "000",
+                                   "0", "3250", "N", "3250"});
+    // Two acts on the 10th, one of each slot.
+    for (auto [slot, jour] :
+         {std::pair{"4", "240109"}, {"5", "240110"}, {"4", "240110"}, {"5", "240111"}})
+        expectedC += type3(
+            {slot, bianchi, "51", jour, jour, "1", "3250", "3250", "100", "3250", "3250", "", ""});
     // The opening act of an invoice keys the invoice's two- and three-digit codes.
     const std::string expectedM =
         "00001" + ligneActe("20240105", false, 1) + "01 751" + "00001" +
         ligneActe("20240130", false, 1) + "1  751" + "00001" + ligneActe("20240131", true, 1) +
         "1  751" + "00001" + ligneActe("20240201", false, 1) + "01 751" + "00002" +
         ligneActe("20240110", false, 2) + "02 751" + "00002" + ligneActe("20240111", true, 2) +
-        "2  751" + "00003" + ligneActe("20240115", false, 3) + "01 752";
+        "2  751" + "00003" + ligneActe("20240115", false, 3) + "01 752" + "00004" +
+        ligneActe("20240109", false, 4) + "03 753" + "00004" + ligneActe("20240110", false, 5) +
+        "3  753" + "00004" + ligneActe("20240110", true, 4) + "3  753" + "00004" +
+        ligneActe("20240111", true, 5) + "3  753";
 
     const std::string A = f.facture('A'), C = f.facture('C');
     ASSERT_EQ(A.size(), expectedA.size());
@@ -290,6 +343,18 @@ TEST(BoucleDossiers, billsTheCentreIntoTheInvoiceFilesAsTheRecordTablesSay) {
     const std::string type5Martin = A.substr(256, 128);
     EXPECT_EQ(champ(champs, kModeleB2Type5, type5Martin, "NBRE LIGN "), "002");
     EXPECT_EQ(champ(champs, kModeleB2Type5, type5Martin, "MTFPH"), "00009750");
+    const std::string type2Bianchi = A.substr(4 * 384 + 128, 128);
+    EXPECT_EQ(champ(champs, kModeleB2Type2, type2Bianchi, " NO SS "), " 180072A004017");
+    EXPECT_EQ(champ(champs, kModeleB2Type2, type2Bianchi, "CLE "), "51");
+    EXPECT_EQ(champ(champs, kModeleB2Type2, type2Bianchi, "GR REG "), "07");
+    EXPECT_EQ(champ(champs, kModeleB2Type2, type2Bianchi, "CENT GEST "), "0000");
+    const std::string type5Bianchi = A.substr(4 * 384 + 256, 128);
+    EXPECT_EQ(champ(champs, kModeleB2Type5, type5Bianchi, "NBRE LIGN "), "004");
+    EXPECT_EQ(champ(champs, kModeleB2Type5, type5Bianchi, "TOT REMB/sej PH "), "00013000");
+    const std::string secondSlot = C.substr(6 * 128, 128);
+    EXPECT_EQ(champ(champs, kModeleB2Type3, secondSlot, "NO FINESS "), "000000005");
+    EXPECT_EQ(champ(champs, kModeleB2Type3, secondSlot, "DEBUT"), "240110");
+    EXPECT_EQ(champ(champs, kModeleB2Type3, secondSlot, "FIN "), "240110");
 
     // What the dossiers reported.
     const Grid& g = p.form1.Grid2.grid();
@@ -307,7 +372,7 @@ TEST(BoucleDossiers, billsTheCentreIntoTheInvoiceFilesAsTheRecordTablesSay) {
           "Dossier  3 ROUX\tTiers payant  1 Caisse  752 ajouté dans fichier auxiliaires des "
           "caisses renseigner nom et adresse"_w.str()})
         EXPECT_NE(std::find(lignes.begin(), lignes.end(), attendu), lignes.end()) << attendu;
-    EXPECT_EQ(p.tables.NombreCaisses, 3);
+    EXPECT_EQ(p.tables.NombreCaisses, 4);
 }
 
 } // namespace
