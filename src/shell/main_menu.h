@@ -38,6 +38,8 @@ struct EtapesMenu {
     std::function<void(Programme&, ErreursMenu&)> marquage;
     std::function<void(Programme&, ErreursMenu&)> demarquage;
     std::function<void(Programme&)> CalculSynthese;
+    // The whole-cycle unmarking, for the invoice list's "Démarquage".
+    std::function<void(Programme&, const std::string& cycle)> DemarquerCycle;
 };
 
 inline constexpr std::string_view kProcedureMenu = "Form1.Picture1_Click";
