@@ -1,0 +1,406 @@
+#include "billing/cycle_marking_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "centre/centre_builder.h"
+#include "centre/centre_main_window.h"
+#include "centre/centre_teletrans.h"
+#include "platform/files/clock.h"
+#include "platform/files/installation_settings.h"
+#include "platform/files/open_file.h"
+#include "platform/print/recording_printer.h"
+#include "platform/text/windows1252.h"
+#include "platform/ui/events.h"
+#include "records/billing_lock.h"
+#include "shell/programme.h"
+#include "support/scripted_ui.h"
+#include "support/test_support.h"
+
+using namespace pyl;
+using test::lireOctets;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTermine = "Maquage terminé"_w;
+const std::string kVerrouTenu = "Une opération de facturation est en cours sur le poste 3 depuis "
+                                "10:00\r\nRéessayez quand elle sera terminée."_w;
+
+// The scripted Ui with a hook run when pending events run.
+class UiMarquage : public test::ScriptedUi {
+  public:
+    std::function<void()> evenements;
+
+  protected:
+    void pumpEvents() override {
+        if (evenements) evenements();
+        ScriptedUi::pumpEvents();
+    }
+};
+
+// A record of `longueur` blanks with its zones at their positions (from 1).
+std::string enregistrement(std::size_t longueur,
+                           std::initializer_list<std::pair<std::size_t, std::string>> zones) {
+    std::string r(longueur, ' ');
+    for (const auto& [position, texte] : zones) r.replace(position - 1, texte.size(), texte);
+    return r;
+}
+
+// An invoice record as the lot preparation leaves it: destination, category, tariff key, row,
+// lot and number, first and last act lines, pass, dossier (NO ENTREE of the type-2 part).
+struct Facture {
+    std::string destination = "01751";
+    std::string cle = "20241"; // "00000" for a device invoice
+    std::string rang;
+    std::string lot;
+    std::string numero;
+    std::string premiere, derniere;
+    std::string passe = "1";
+    std::string dossier; // nine digits
+};
+std::string entete(const Facture& f) {
+    return enregistrement(384, {{1, f.destination},
+                                {11, "1"},
+                                {12, f.cle},
+                                {50, f.rang},
+                                {53, f.lot},
+                                {56, f.numero},
+                                {65, f.premiere},
+                                {70, f.derniere},
+                                {124, f.passe},
+                                {168, f.dossier}});
+}
+// An act line: the slot (2-10), DEBUT (44-49), FIN (50-55), qte (61-63).
+std::string ligneActe(const std::string& fiche, const std::string& debut, const std::string& fin,
+                      const std::string& qte) {
+    return enregistrement(128, {{1, "3"}, {2, fiche}, {44, debut}, {50, fin}, {61, qte}});
+}
+
+// A slot: dossier, section, then the day codes given, blank to day 31.
+std::string fiche(const std::string& dossierSection, const std::string& jours) {
+    return dossierSection + jours + std::string(31 - jours.size(), ' ');
+}
+
+// Every file of a folder tree, by relative path; the billing lock's own file left aside.
+std::map<std::string, std::string> fichiers(const fs::path& racine) {
+    std::map<std::string, std::string> contenu;
+    for (const auto& f : fs::recursive_directory_iterator(racine))
+        if (f.is_regular_file() && f.path().filename() != "verroufac.CMP")
+            contenu[fs::relative(f.path(), racine).string()] = lireOctets(f.path());
+    return contenu;
+}
+
+// The printed page, one text a line: a line not drawn is an empty one.
+std::vector<std::string> lignesImprimees(const PrintedDocument& document, int hauteurLigne) {
+    std::vector<std::string> lignes;
+    for (const PrintedPage& page : document.pages)
+        for (const Drawing& d : page.drawings) {
+            std::size_t n = std::size_t(d.y1 / hauteurLigne);
+            if (lignes.size() <= n) lignes.resize(n + 1);
+            lignes[n] = d.text;
+        }
+    return lignes;
+}
+
+// A centre logged in on its main window, two destination rows, the access code "123", cycle
+// 501 marked and 502 pre-billed; today 15 March 2024.
+struct Centre {
+    test::DossierTemporaire dossier;
+    test::Centre centre{dossier.chemin()};
+    RecordingPrinters imprimantes;
+    UiMarquage ui;
+    HorlogeFixe horloge{{{2024, 3, 15}, 10, 0, 0}};
+    std::unique_ptr<Programme> p;
+    std::unique_ptr<ErreursMenu> erreurs;
+    std::optional<VerrouFacturation> autrePoste;
+
+    Centre() {
+        imprimantes.add("Imprimante du poste");
+        centre.cible(test::kCentreNord);
+        centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO", .codeAcces = "123"});
+        centre.ecrire();
+        test::preparerCibleFenetrePrincipale(centre, 0,
+                                             {.emetteur = "750000001",
+                                              .etablissement = "CMP",
+                                              .sections = "1",
+                                              .regimes = "1",
+                                              .nature = "1",
+                                              .caisses = "751",
+                                              .caisseDestination = "752"},
+                                             "CMP");
+        utiliseHorloge(&horloge);
+        p = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),
+                                        imprimantes);
+        ui.avantFin = [] { fermerTousLesFichiers(); };
+        Screen ecran{.width = 640 * 15.0, .height = 480 * 15.0};
+        ui.setScreen(ecran);
+        p->EchelleLargeur = ecran.echelleLargeur();
+        p->EchelleHauteur = ecran.echelleHauteur();
+        p->connexion = {.IndexCible = 1,
+                        .CheminDonnees = "D:\\VBWPKQBT",
+                        .ExtensionCible = "CMP",
+                        .ExtensionTables = "QBT",
+                        .TypeCible = "H"};
+        ui.show(p->form1);
+        p->NumeroPoste = "1";
+        p->TableTeletrans.lignes.resize(2);
+        for (auto [k, sections, regimes, caisse] :
+             {std::tuple{0, "1", "1", "752"}, std::tuple{1, "2", "2", "911"}}) {
+            p->TableTeletrans.lignes[std::size_t(k)][2] = sections;
+            p->TableTeletrans.lignes[std::size_t(k)][3] = regimes;
+            p->TableTeletrans.lignes[std::size_t(k)][9] = caisse;
+        }
+        p->etapesMenu.marquage = marquage;
+        p->etapesMenu.demarquage = demarquage;
+        erreurs = std::make_unique<ErreursMenu>(*p);
+        fs::create_directories(donnees() / "factures");
+        // Cycle 502: row 1 began at lot 12, row 2 at lot 999.
+        test::ecrireOctets(fichier("guidefac"), kRepere501 + kRepere502);
+    }
+    ~Centre() {
+        autrePoste.reset();
+        fermerTousLesFichiers();
+        utiliseHorloge(nullptr);
+    }
+
+    inline static const std::string kRepere501 = "M" + std::string(255, ' ');
+    inline static const std::string kRepere502 = "  12   999" + std::string(246, ' ');
+
+    fs::path donnees() const { return centre.racineDonnees(0); }
+    fs::path fichier(const std::string& nom) const { return donnees() / (nom + ".CMP"); }
+    fs::path facture(char lettre) const {
+        return donnees() / "factures" / (std::string("FAC502-") + lettre + ".CMP");
+    }
+    fs::path mois(int annee, int m) const {
+        std::string an = std::to_string(annee);
+        return donnees() / ("base" + an.substr(0, 3)) /
+               ("AD" + an + (m < 10 ? "0" : "") + std::to_string(m) + ".CMP");
+    }
+    void ecrireMois(int annee, int m, const std::vector<std::string>& fiches) {
+        std::string texte;
+        for (const auto& f : fiches) texte += f;
+        fs::create_directories(mois(annee, m).parent_path());
+        test::ecrireOctets(mois(annee, m), texte);
+    }
+    void ecrireFactures(const std::vector<Facture>& factures,
+                        const std::vector<std::string>& lignes) {
+        std::string b, c;
+        for (const auto& f : factures) b += entete(f);
+        for (const auto& l : lignes) c += l;
+        test::ecrireOctets(facture('B'), b);
+        test::ecrireOctets(facture('C'), c);
+    }
+
+    // The dialog accepted with the cycle; `pendant` runs once it is loaded.
+    void questionnaire(const std::string& cycle, std::function<void()> pendant = {}) {
+        ui.modal<Form95>("Form95", [this, cycle, pendant](Form95& f) {
+            if (pendant) pendant();
+            p->ReponsesParametres[5][2] = cycle;
+            p->RetourQuestionnaire = 1;
+            ui.unload(f);
+        });
+    }
+    // Tile 6 run to its end box.
+    void marquer() {
+        questionnaire("502");
+        ui.message(kTermine);
+        EXPECT_THROW(marquage(*p, *erreurs), ProgrammeTermine);
+        ui.verifierTermine();
+    }
+    // Tile 8 with the code, for cycle 502.
+    void demarquer(const std::string& texte) {
+        ui.saisie("mot de passe ?").tape("123");
+        questionnaire("502");
+        demarquage(*p, *erreurs);
+        EXPECT_EQ(p->form1.Text1.text(), texte);
+        ui.verifierTermine();
+    }
+};
+
+// ---- The small pre-billed cycle 502 of January and February 2024.
+
+const std::string kJan1 = fiche("0000101", "PPXPGPPPPPRS");              // dossier 1
+const std::string kJan2 = fiche("0000201", std::string(29, '.') + "PP"); // dossier 2
+const std::string kJan3 = std::string(38, ' ');                          // blank
+const std::string kJan4 = fiche("0000301", "PPPPP");                     // dossier 3
+const std::string kFev1 = fiche("0000101", "PPPPPP");                    // dossier 1
+const std::string kFev2 = fiche("0000201", "PP");                        // dossier 2
+
+void cycle502(Centre& c) {
+    c.ecrireMois(2024, 1, {kJan1, kJan2, kJan3, kJan4});
+    c.ecrireMois(2024, 2, {kFev1, kFev2});
+    c.ecrireFactures(
+        {
+            // Two act lines in slot 1: days 3-5 and day 10.
+            {.rang = "1",
+             .lot = "13",
+             .numero = "000000101",
+             .premiere = "1",
+             .derniere = "2",
+             .dossier = "000000001"},
+            // A device invoice: no slot, counted.
+            {.cle = "00000",
+             .rang = "1",
+             .lot = "13",
+             .numero = "000000102",
+             .premiere = "3",
+             .derniere = "3",
+             .dossier = "000000003"},
+            // Across the month end, in each month's slot 2.
+            {.rang = "1",
+             .lot = "14",
+             .numero = "000000103",
+             .premiere = "4",
+             .derniere = "5",
+             .dossier = "000000002"},
+            // Its slot is blank: listed.
+            {.rang = "1",
+             .lot = "14",
+             .numero = "000000104",
+             .premiere = "6",
+             .derniere = "6",
+             .dossier = "000000004"},
+            // Pass 2: neither marked nor a last lot of row 2.
+            {.rang = "2",
+             .lot = "50",
+             .numero = "000000105",
+             .premiere = "7",
+             .derniere = "7",
+             .passe = "2",
+             .dossier = "000000001"},
+        },
+        {ligneActe("000000001", "240103", "240105", "003"),
+         ligneActe("000000001", "240110", "240110", "001"),
+         ligneActe("         ", "240112", "240112", "001"),
+         ligneActe("000000002", "240130", "240131", "002"),
+         ligneActe("000000002", "240201", "240202", "002"),
+         ligneActe("000000003", "240115", "240115", "001"),
+         ligneActe("000000001", "240205", "240206", "002")});
+}
+
+const std::string kBilan =
+    " 8 actes marqués\r\n"
+    " 1 factures d'appareils sans jour de présence à marquer\r\n"
+    "Non marqué : mois 202401 fiche 3 dossier 00004 facture 000000104 : fiche vide\r\n"
+    "OK pour prochaine facturation\r\n\r\nVeuillez noter sur votre cahier de bord :\r\n"
+    "Le numéro du cycle \r\nLes prochains premiers numéros de lots !!!! \r\n"
+    "Tiers-payant 1\r\nSection 1\r\nCaisse 752\r\n--->  15\r\n"
+    "Tiers-payant 2\r\nSection 2\r\nCaisse 911\r\n--->  1000\r\n"_w;
+
+const std::string kMarqueJan1 = fiche("0000101", "PPFFFPPPPFRS");
+
+} // namespace
+
+TEST(MarquageCycle, tileSixTurnsTheBilledDaysToFAndKeepsEverythingNeededToUndoIt) {
+    Centre c;
+    cycle502(c);
+    test::ecrireOctets(c.fichier("PreFac"), "15032024 09:12");
+    const std::string refactur = "Dossier\tDate\tTP\tCaisse\tCycle\r\n00002\t01012024\t\t\t501\r\n";
+    test::ecrireOctets(c.fichier("refactur"), refactur);
+
+    c.questionnaire("502");
+    c.ui.message(kTermine);
+    EXPECT_THROW(appuyerSouris(c.p->form1.Picture1[5], LeftButton), ProgrammeTermine);
+    c.ui.verifierTermine();
+
+    EXPECT_EQ(lireOctets(c.mois(2024, 1)),
+              kMarqueJan1 + fiche("0000201", std::string(29, '.') + "FF") + kJan3 + kJan4);
+    EXPECT_EQ(lireOctets(c.mois(2024, 2)), kFev1 + fiche("0000201", "FF"));
+    // Copies in element order: the second of slot 1 holds the first's days already "F".
+    EXPECT_EQ(lireOctets(c.fichier("inout502")),
+              "202401   1" + kJan1 + "20240103-20240105-" + //
+                  "202401   1" + fiche("0000101", "PPFFFPPPPPRS") + "20240110-20240110-" +
+                  "202401   2" + kJan2 + "20240130-20240131-" + //
+                  "202402   2" + kFev2 + "20240201-20240202-");
+    // Row 1's last lot 14 gives 15; row 2 billed nothing: 999 + 1 keeps its last three digits.
+    EXPECT_EQ(lireOctets(c.fichier("guidefac")), Centre::kRepere501 + "M 12   999" +
+                                                     std::string(246, ' ') + "  15   000" +
+                                                     std::string(246, ' '));
+    EXPECT_EQ(lireOctets(c.fichier("filemarq")), "03-15-2024");
+    EXPECT_EQ(lireOctets(c.fichier("PreFac")), "");
+    EXPECT_EQ(lireOctets(c.fichier("refactur")), refactur);
+    EXPECT_EQ(c.p->form1.Text1.text(), kBilan);
+
+    const auto& documents = c.imprimantes.currentRecording().documents();
+    ASSERT_EQ(documents.size(), 1u);
+    ASSERT_FALSE(documents[0].pages.empty());
+    EXPECT_EQ(documents[0].pages[0].drawings.front().font.size, 10);
+    std::vector<std::string> attendu(10, "!!!");
+    for (std::string ligne : std::initializer_list<std::string>{
+             ""_w, "CMP    Marquage terminé le 15-03-2024   Prochain cycle-repère  503"_w, ""_w,
+             " 8 Actes "_w, ""_w, " 1 factures d'appareils sans jour de présence à marquer"_w,
+             "Non marqué : mois 202401 fiche 3 dossier 00004 facture 000000104 : fiche vide"_w,
+             ""_w, "Prochains premiers numéros de lots"_w, "Tiers-payant 1"_w, "Section 1"_w,
+             "Caisse 752"_w, "--->  15"_w, "Tiers-payant 2"_w, "Section 2"_w, "Caisse 911"_w,
+             "--->  1000"_w, ""_w})
+        attendu.push_back(ligne);
+    for (int i = 0; i < 10; ++i) attendu.push_back("!!!");
+    EXPECT_EQ(lignesImprimees(documents[0], 200), attendu);
+}
+
+TEST(MarquageCycle, everyRefusalChangesNoFile) {
+    struct Cas {
+        std::string_view montre;
+        std::function<void(Centre&)> preparer;
+        std::string message;
+        int EtatEcran = 0; // 0: the program ends
+        std::string cycle = "502";
+    } cas[] = {
+        {"the guide ends before the cycle", [](Centre&) {}, "Cycle-repère 503 non autorisé"_w, 11,
+         "503"},
+        {"the cycle is marked",
+         [](Centre& c) {
+             test::ecrireOctets(c.fichier("guidefac"), Centre::kRepere501 + Centre::kRepere501);
+         },
+         "Cycle-repère 502 déjà marqué"_w, 11},
+        {"no invoice", [](Centre& c) { test::ecrireOctets(c.facture('B'), ""); },
+         "Cycle de facturation numéro 502\r\nRien à marquer "_w, 61},
+        {"another workstation bills",
+         [](Centre& c) {
+             // Another open of the lock file conflicts, even in this process.
+             c.autrePoste.emplace("D:\\VBWPKQBT", "CMP", "3");
+             ASSERT_TRUE(c.autrePoste->tenu());
+         },
+         kVerrouTenu, 11},
+        // The stops that end the program come before any day changes.
+        {"an attendance act line without slot",
+         [](Centre& c) {
+             std::string lignes = lireOctets(c.facture('C'));
+             lignes.replace(128 * 3 + 1, 9, "000000000");
+             test::ecrireOctets(c.facture('C'), lignes);
+         },
+         "Anomalie très grave 01 99 00 47 26"_w},
+        {"a month without a slot", [](Centre& c) { c.ecrireMois(2024, 2, {}); },
+         "Le mois de 202402.CMP est vide !"},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(std::string(k.montre));
+        Centre c;
+        cycle502(c);
+        k.preparer(c);
+        std::map<std::string, std::string> avant;
+        // The dialog's own lookup of the current cycle may append to the guide.
+        c.questionnaire(k.cycle, [&] { avant = fichiers(c.donnees()); });
+        c.ui.message(k.message);
+        if (k.EtatEcran == 0)
+            EXPECT_THROW(marquage(*c.p, *c.erreurs), ProgrammeTermine);
+        else
+            marquage(*c.p, *c.erreurs);
+        c.ui.verifierTermine();
+        EXPECT_EQ(fichiers(c.donnees()), avant);
+        if (k.EtatEcran != 0) {
+            EXPECT_EQ(c.p->EtatEcran, k.EtatEcran);
+        }
+    }
+}
