@@ -404,3 +404,121 @@ TEST(MarquageCycle, everyRefusalChangesNoFile) {
         }
     }
 }
+
+TEST(DemarquageCycle, tileEightSetsBackOnlyTheDaysTheCycleBilledWhereTheyStillHoldF) {
+    Centre c;
+    cycle502(c);
+    c.marquer();
+    // After the marking: a day typed in slot 1, a later cycle's "F" in it, and a billed day of
+    // slot 2 typed over.
+    std::string janvier = lireOctets(c.mois(2024, 1));
+    janvier[7 + 19] = 'X';
+    janvier[7 + 24] = 'F';
+    janvier[38 + 7 + 29] = 'G';
+    test::ecrireOctets(c.mois(2024, 1), janvier);
+
+    c.demarquer("DEMARQUAGE OK\r\n 7 actes démarqués"_w);
+    // Slot 1's two act lines come back whole, their X and G as "P"; R and S were not billed.
+    EXPECT_EQ(lireOctets(c.mois(2024, 1)), fiche("0000101", "PPPPPPPPPPRS       X    F") +
+                                               fiche("0000201", std::string(29, '.') + "GP") +
+                                               kJan3 + kJan4);
+    EXPECT_EQ(lireOctets(c.mois(2024, 2)), kFev1 + kFev2);
+    // The mark goes; the next cycle keeps its first lots.
+    EXPECT_EQ(lireOctets(c.fichier("guidefac")),
+              Centre::kRepere501 + Centre::kRepere502 + "  15   000" + std::string(246, ' '));
+    EXPECT_EQ(c.p->EtatEcran, 62);
+    EXPECT_EQ(c.p->form1.Command4.backColor(), CouleurAttente);
+
+    // Marked again, the cycle gives its days "F" again, the days typed since kept.
+    c.marquer();
+    EXPECT_EQ(lireOctets(c.mois(2024, 2)), kFev1 + fiche("0000201", "FF"));
+    EXPECT_EQ(lireOctets(c.mois(2024, 1)).substr(0, 38),
+              fiche("0000101", "PPFFFPPPPFRS       X    F"));
+}
+
+TEST(DemarquageCycle, aSlotGivenToAnotherDossierIsListedAndLeftAlone) {
+    Centre c;
+    cycle502(c);
+    c.marquer();
+    std::string fevrier = lireOctets(c.mois(2024, 2));
+    fevrier.replace(38, 5, "00009");
+    test::ecrireOctets(c.mois(2024, 2), fevrier);
+    c.demarquer("DEMARQUAGE OK\r\n 6 actes démarqués\r\nCopies non restaurées :\r\n"
+                "Mois 202402 fiche 2 dossier 00002 : fiche d'un autre dossier"_w);
+    EXPECT_EQ(lireOctets(c.mois(2024, 2)), fevrier);
+}
+
+TEST(DemarquageCycle, aWrongAccessCodeDoesNothingAndSaysNothing) {
+    for (std::string code : {"124", "", "12 3"}) {
+        SCOPED_TRACE(code);
+        Centre c;
+        cycle502(c);
+        c.marquer();
+        auto avant = fichiers(c.donnees());
+        c.ui.saisie("mot de passe ?").tape(code);
+        demarquage(*c.p, *c.erreurs);
+        c.ui.verifierTermine();
+        EXPECT_EQ(fichiers(c.donnees()), avant);
+    }
+}
+
+TEST(DemarquageCycle, aCycleNeverMarkedHasNoCopiesAndNothingChanges) {
+    Centre c;
+    cycle502(c);
+    std::map<std::string, std::string> avant;
+    c.ui.saisie("mot de passe ?").tape(" 123 ");
+    c.questionnaire("502", [&] { avant = fichiers(c.donnees()); });
+    c.ui.message("Fichier inout pour démarquage est vide"_w);
+    demarquage(*c.p, *c.erreurs);
+    c.ui.verifierTermine();
+    EXPECT_EQ(fichiers(c.donnees()), avant);
+}
+
+TEST(DemarquerCycle, turnsBackEachBilledDayInTheActLineSlotOverTheMonthEnd) {
+    Centre c;
+    const std::string suivant = "  15   000" + std::string(246, ' ');
+    const std::string guide = Centre::kRepere501 + "M 12   999" + std::string(246, ' ') + suivant;
+    test::ecrireOctets(c.fichier("guidefac"), guide);
+    // Dossier 1 in two sections; the 29th and the 2nd were billed by other cycles.
+    const std::string section2 = fiche("0000102", std::string(29, 'P') + "F");
+    c.ecrireMois(2024, 1, {fiche("0000101", std::string(28, 'P') + "FFF"), section2});
+    c.ecrireMois(2024, 2, {fiche("0000101", "FFPPF"), fiche("0000201", "F")});
+    c.ecrireFactures({}, {});
+    test::ecrireOctets(c.facture('G'), "g");
+
+    // No invoice: said, and nothing changes.
+    c.ui.message("Aucune facture").icone(MsgBoxIcon::Exclamation).titre("FACTURATION ");
+    DemarquerCycle(*c.p, "502");
+    c.ui.verifierTermine();
+    EXPECT_EQ(lireOctets(c.facture('G')), "g");
+    EXPECT_EQ(lireOctets(c.fichier("guidefac")), guide);
+
+    // The 30th for 3 days, and day 5 of a second-pass invoice.
+    c.ecrireFactures({{.rang = "1",
+                       .lot = "13",
+                       .numero = "000000101",
+                       .premiere = "1",
+                       .derniere = "1",
+                       .dossier = "000000001"},
+                      {.rang = "2",
+                       .lot = "50",
+                       .numero = "000000102",
+                       .premiere = "2",
+                       .derniere = "2",
+                       .passe = "2",
+                       .dossier = "000000001"}},
+                     {ligneActe("000000001", "240130", "240130", "003"),
+                      ligneActe("000000001", "240205", "240205", "001")});
+    c.ui.message("Démarquage terminé\r\n\r\nVous devez refaire une Pré-Facturation"_w)
+        .icone(MsgBoxIcon::Information)
+        .titre("Démarquage"_w);
+    EXPECT_THROW(DemarquerCycle(*c.p, "502"), ProgrammeTermine);
+    c.ui.verifierTermine();
+    EXPECT_EQ(lireOctets(c.mois(2024, 1)),
+              fiche("0000101", std::string(28, 'P') + "FPP") + section2);
+    EXPECT_EQ(lireOctets(c.mois(2024, 2)), fiche("0000101", "PFPPP") + fiche("0000201", "F"));
+    EXPECT_EQ(lireOctets(c.facture('G')), "");
+    EXPECT_EQ(lireOctets(c.facture('L')), "");
+    EXPECT_EQ(lireOctets(c.fichier("guidefac")), Centre::kRepere501 + Centre::kRepere502 + suivant);
+    EXPECT_EQ(c.p->NumeroCycle, "502");
+}
