@@ -299,6 +299,7 @@ const std::string kBilan =
     "Tiers-payant 2\r\nSection 2\r\nCaisse 911\r\n--->  1000\r\n"_w;
 
 const std::string kMarqueJan1 = fiche("0000101", "PPFFFPPPPFRS");
+const std::string kMarqueJan2 = fiche("0000201", std::string(29, '.') + "FF");
 
 } // namespace
 
@@ -314,8 +315,7 @@ TEST(MarquageCycle, tileSixTurnsTheBilledDaysToFAndKeepsEverythingNeededToUndoIt
     EXPECT_THROW(appuyerSouris(c.p->form1.Picture1[5], LeftButton), ProgrammeTermine);
     c.ui.verifierTermine();
 
-    EXPECT_EQ(lireOctets(c.mois(2024, 1)),
-              kMarqueJan1 + fiche("0000201", std::string(29, '.') + "FF") + kJan3 + kJan4);
+    EXPECT_EQ(lireOctets(c.mois(2024, 1)), kMarqueJan1 + kMarqueJan2 + kJan3 + kJan4);
     EXPECT_EQ(lireOctets(c.mois(2024, 2)), kFev1 + fiche("0000201", "FF"));
     // Copies in element order: the second of slot 1 holds the first's days already "F".
     EXPECT_EQ(lireOctets(c.fichier("inout502")),
@@ -521,4 +521,227 @@ TEST(DemarquerCycle, turnsBackEachBilledDayInTheActLineSlotOverTheMonthEnd) {
     EXPECT_EQ(lireOctets(c.facture('L')), "");
     EXPECT_EQ(lireOctets(c.fichier("guidefac")), Centre::kRepere501 + Centre::kRepere502 + suivant);
     EXPECT_EQ(c.p->NumeroCycle, "502");
+}
+
+namespace {
+
+int attendreFin(pid_t pid) {
+    int etat = 0;
+    ::waitpid(pid, &etat, 0);
+    return WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+}
+
+// In a child process: the marking of cycle 502 to its end box; exits 0 when it showed what the
+// script says, `debut` written to the pipe once the dialog is up.
+[[noreturn]] void marquerDansLEnfant(Centre& c, const std::string& message, int tube = -1) {
+    ::alarm(60);
+    c.questionnaire("502", [tube] {
+        if (tube >= 0) (void)::write(tube, "d", 1);
+    });
+    c.ui.message(message);
+    try {
+        marquage(*c.p, *c.erreurs);
+    } catch (const ProgrammeTermine&) {
+    }
+    ::_exit(c.ui.echoue() || c.ui.etapesRestantes() > 0 ? 3 : 0);
+}
+
+} // namespace
+
+TEST(MarquageCycle, twoWorkstationsMarkingAtOnceOneIsRefusedAndTheOtherMarks) {
+    Centre c;
+    cycle502(c);
+    int pret[2], suite[2];
+    ASSERT_EQ(::pipe(pret), 0);
+    ASSERT_EQ(::pipe(suite), 0);
+    fermerTousLesFichiers();
+    pid_t premier = ::fork();
+    if (premier == 0) {
+        // Holds the billing lock while it goes through the invoices, until told to go on.
+        bool arrete = false;
+        c.ui.evenements = [&] {
+            if (arrete || c.p->form1.Label2.caption().rfind("Marquage facture", 0) != 0) return;
+            arrete = true;
+            char o;
+            (void)::write(pret[1], "p", 1);
+            (void)::read(suite[0], &o, 1);
+        };
+        marquerDansLEnfant(c, kTermine);
+    }
+    char o = 0;
+    ASSERT_EQ(::read(pret[0], &o, 1), 1);
+    pid_t second = ::fork();
+    if (second == 0)
+        marquerDansLEnfant(c, "Une opération de facturation est en cours sur le poste 1 depuis "
+                              "10:00\r\nRéessayez quand elle sera terminée."_w);
+    EXPECT_EQ(attendreFin(second), 0);
+    EXPECT_EQ(lireOctets(c.mois(2024, 1)), kJan1 + kJan2 + kJan3 + kJan4);
+    ASSERT_EQ(::write(suite[1], "s", 1), 1);
+    EXPECT_EQ(attendreFin(premier), 0);
+    for (int fd : {pret[0], pret[1], suite[0], suite[1]}) ::close(fd);
+
+    EXPECT_EQ(lireOctets(c.mois(2024, 1)), kMarqueJan1 + kMarqueJan2 + kJan3 + kJan4);
+    EXPECT_EQ(lireOctets(c.mois(2024, 2)), kFev1 + fiche("0000201", "FF"));
+    EXPECT_EQ(lireOctets(c.fichier("guidefac")).substr(256, 1), "M");
+}
+
+namespace {
+
+// A generated cycle 502: dossier d in slot d of January and February 2024, one invoice each
+// with four act lines (days 2-5 and 15-19 of both months, all "P"), the other days of every code.
+struct CycleGenere {
+    static constexpr int kDossiers = 1000;
+    std::string moisDepart, moisMarque; // the same for both months
+    std::string copies;
+    std::string guideDepart, guideSuivantEcrit, guideMarque;
+
+    static bool facture(int jour) { return (jour >= 2 && jour <= 5) || (jour >= 15 && jour <= 19); }
+    static std::string neufChiffres(int n) {
+        std::string s = std::to_string(n);
+        return std::string(9 - s.size(), '0') + s;
+    }
+
+    explicit CycleGenere(Centre& c) {
+        std::vector<std::string> depart, marque;
+        for (int d = 1; d <= kDossiers; ++d) {
+            std::string s = std::to_string(d);
+            std::string f = std::string(5 - s.size(), '0') + s + "01";
+            std::string m = f;
+            for (int jour = 1; jour <= 31; ++jour) {
+                f += facture(jour) ? 'P' : "XGRS. "[(d + jour) % 6];
+                m += facture(jour) ? 'F' : f.back();
+            }
+            depart.push_back(f);
+            marque.push_back(m);
+            moisDepart += f;
+            moisMarque += m;
+        }
+        std::vector<Facture> factures;
+        std::vector<std::string> lignes;
+        for (int d = 1; d <= kDossiers; ++d) {
+            factures.push_back({.rang = d % 2 == 0 ? "1" : "2",
+                                .lot = std::to_string(1 + d / 100),
+                                .numero = neufChiffres(d),
+                                .premiere = std::to_string(4 * d - 3),
+                                .derniere = std::to_string(4 * d),
+                                .dossier = neufChiffres(d)});
+            for (std::string mm : {"01", "02"}) {
+                lignes.push_back(
+                    ligneActe(neufChiffres(d), "24" + mm + "02", "24" + mm + "05", "004"));
+                lignes.push_back(
+                    ligneActe(neufChiffres(d), "24" + mm + "15", "24" + mm + "19", "005"));
+            }
+        }
+        c.ecrireFactures(factures, lignes);
+        // Sorted by first day then slot: the days 2-5 of every slot, then the 15-19, by month.
+        for (std::string mm : {"01", "02"})
+            for (int premier : {0, 1})
+                for (int d = 1; d <= kDossiers; ++d) {
+                    std::string s = std::to_string(d);
+                    std::string avant = depart[std::size_t(d - 1)];
+                    if (premier) avant.replace(7 + 1, 4, "FFFF");
+                    copies += "2024" + mm + std::string(4 - s.size(), ' ') + s + avant +
+                              (premier ? "2024" + mm + "15-2024" + mm + "19-"
+                                       : "2024" + mm + "02-2024" + mm + "05-");
+                }
+        guideDepart = Centre::kRepere501 + Centre::kRepere502;
+        // Row 1's last invoice is dossier 1000's, lot 11; row 2's dossier 999's, lot 10.
+        std::string suivant = "  12    11" + std::string(246, ' ');
+        guideSuivantEcrit = guideDepart + suivant;
+        guideMarque = Centre::kRepere501 + "M 12   999" + std::string(246, ' ') + suivant;
+    }
+
+    void remettre(Centre& c) const {
+        for (int m : {1, 2}) test::ecrireOctets(c.mois(2024, m), moisDepart);
+        test::ecrireOctets(c.fichier("guidefac"), guideDepart);
+        for (const char* nom : {"inout502", "filemarq", "PreFac"}) fs::remove(c.fichier(nom));
+    }
+
+    // Each day as it started or, on a billed day, "F": never a torn slot.
+    bool entier(const std::string& mois) const {
+        if (mois.size() != moisDepart.size()) return false;
+        for (std::size_t i = 0; i < mois.size(); ++i) {
+            std::size_t jour = i % 38 >= 7 ? i % 38 - 6 : 0;
+            if (mois[i] != moisDepart[i] && !(jour > 0 && facture(int(jour)) && mois[i] == 'F'))
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(MarquageCycle, aMarkingKilledAtAnyMomentIsUndoneByTileEightOrCompleted) {
+    Centre c;
+    CycleGenere g(c);
+    const auto mois = [&](int m) { return lireOctets(c.mois(2024, m)); };
+
+    // How long a whole marking takes in a child, from its dialog to its end.
+    g.remettre(c);
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    fermerTousLesFichiers();
+    pid_t enfant = ::fork();
+    if (enfant == 0) marquerDansLEnfant(c, kTermine, tube[1]);
+    char o = 0;
+    ASSERT_EQ(::read(tube[0], &o, 1), 1);
+    auto debut = std::chrono::steady_clock::now();
+    ASSERT_EQ(attendreFin(enfant), 0);
+    auto duree = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - debut);
+    ASSERT_EQ(mois(1), g.moisMarque);
+    ASSERT_EQ(lireOctets(c.fichier("inout502")), g.copies);
+    ASSERT_EQ(lireOctets(c.fichier("guidefac")), g.guideMarque);
+
+    std::mt19937 hasard(16);
+    std::uniform_int_distribution<long> instant(0, duree.count() * 11 / 10);
+    std::map<std::string, int> etats;
+    for (int essai = 0; essai < 30; ++essai) {
+        long attente = instant(hasard);
+        SCOPED_TRACE("tué après " + std::to_string(attente) + " µs");
+        g.remettre(c);
+        fermerTousLesFichiers();
+        enfant = ::fork();
+        if (enfant == 0) marquerDansLEnfant(c, kTermine, tube[1]);
+        ASSERT_EQ(::read(tube[0], &o, 1), 1);
+        ::usleep(useconds_t(attente));
+        ::kill(enfant, SIGKILL);
+        attendreFin(enfant);
+
+        for (int m : {1, 2}) ASSERT_TRUE(g.entier(mois(m))) << m;
+        std::string guide = lireOctets(c.fichier("guidefac"));
+        if (!fs::exists(c.fichier("inout502"))) {
+            // No day changes before the copies are on disk.
+            ++etats["intact"];
+            EXPECT_EQ(mois(1), g.moisDepart);
+            EXPECT_EQ(mois(2), g.moisDepart);
+            EXPECT_EQ(guide, g.guideDepart);
+        } else {
+            EXPECT_EQ(lireOctets(c.fichier("inout502")), g.copies);
+            EXPECT_TRUE(guide == g.guideDepart || guide == g.guideSuivantEcrit ||
+                        guide == g.guideMarque);
+            ++etats[guide == g.guideMarque    ? "marqué"
+                    : mois(2) == g.moisMarque ? "jours marqués"
+                    : mois(1) == g.moisDepart ? "copies écrites"
+                                              : "en cours"];
+            c.ui.saisie("mot de passe ?").tape("123");
+            c.questionnaire("502");
+            demarquage(*c.p, *c.erreurs);
+            c.ui.verifierTermine();
+            EXPECT_EQ(c.p->form1.Text1.text().rfind("DEMARQUAGE OK\r\n", 0), 0u);
+            EXPECT_EQ(c.p->form1.Text1.text().find("non restaur"), std::string::npos);
+            EXPECT_EQ(mois(1), g.moisDepart);
+            EXPECT_EQ(mois(2), g.moisDepart);
+            EXPECT_EQ(lireOctets(c.fichier("guidefac")).substr(0, 512), g.guideDepart);
+        }
+        c.marquer();
+        EXPECT_EQ(mois(1), g.moisMarque);
+        EXPECT_EQ(mois(2), g.moisMarque);
+        EXPECT_EQ(lireOctets(c.fichier("inout502")), g.copies);
+        EXPECT_EQ(lireOctets(c.fichier("guidefac")), g.guideMarque);
+        if (HasFailure()) break;
+    }
+    ::close(tube[0]);
+    ::close(tube[1]);
+    for (const auto& [etat, n] : etats) RecordProperty(etat, n);
 }
