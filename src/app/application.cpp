@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "billing/cycle_marking_run.h"
 #include "billing/pre_billing_run.h"
 #include "documents/invoice_list.h"
 #include "platform/files/open_file.h"
@@ -14,6 +15,9 @@ Application::Application(Ui& ui, InstallationSettings reglages, Printers& imprim
     // plugged into programme_->etapesMenu here as they are built; until then a tile says so.
     programme_->etapesMenu.Cal1 = Cal1;
     programme_->etapesMenu.ListeFacturesCycle = [](Programme& p) { ListeFacturesCycle(p); };
+    programme_->etapesMenu.marquage = marquage;
+    programme_->etapesMenu.demarquage = demarquage;
+    programme_->etapesMenu.DemarquerCycle = DemarquerCycle;
 }
 
 Application::~Application() = default;

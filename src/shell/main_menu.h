@@ -38,6 +38,7 @@ struct EtapesMenu {
     std::function<void(Programme&, ErreursMenu&)> marquage;
     std::function<void(Programme&, ErreursMenu&)> demarquage;
     std::function<void(Programme&)> CalculSynthese;
+    // The whole-cycle unmarking, for the invoice list's "Démarquage".
     std::function<void(Programme&, const std::string& cycle)> DemarquerCycle;
 };
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/text/dates.h"
+#include "platform/text/windows1252.h"
 #include "records/attendance_copy.h"
 #include "records/attendance_file.h"
 #include "records/cycle_guide.h"
@@ -171,7 +172,7 @@ std::string texteDemarquage(int joursRemis, const std::vector<CopieNonRestauree>
 // ---- Unmarking a whole cycle from its act lines (DemarquerCycle).
 std::string messageAucuneFacture(); // "Aucune facture", title kTitreFacturation
 std::string messageDemarquageTermine();
-inline constexpr std::string_view kTitreDemarquage = "Démarquage";
+inline constexpr std::string_view kTitreDemarquage = "Démarquage"_w;
 
 // One day an act line billed: its month file, slot and day, and the invoice's dossier.
 struct JourDemarque {
