@@ -3,6 +3,8 @@
 #include "billing/pre_billing_run.h"
 #include "platform/files/open_file.h"
 #include "shell/programme.h"
+#include "teletransmission/b2_files_grid.h"
+#include "teletransmission/b2_writer.h"
 
 namespace pyl {
 
@@ -12,6 +14,8 @@ Application::Application(Ui& ui, InstallationSettings reglages, Printers& imprim
     // The tiles' procedures of the billing, documents and teletransmission subsystems are
     // plugged into programme_->etapesMenu here as they are built; until then a tile says so.
     programme_->etapesMenu.Cal1 = Cal1;
+    programme_->etapesMenu.EcrireFichiersB2 = [](Programme& p) { EcrireFichiersB2(p); };
+    programme_->etapesMenu.grille6_MouseDown = [](Programme& p) { grille6_MouseDown(p); };
 }
 
 Application::~Application() = default;

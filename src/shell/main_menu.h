@@ -38,6 +38,8 @@ struct EtapesMenu {
     std::function<void(Programme&, ErreursMenu&)> marquage;
     std::function<void(Programme&, ErreursMenu&)> demarquage;
     std::function<void(Programme&)> CalculSynthese;
+    // The click on the code-35 listing of B2 files (form1.grille6).
+    std::function<void(Programme&)> grille6_MouseDown;
 };
 
 inline constexpr std::string_view kProcedureMenu = "Form1.Picture1_Click";
