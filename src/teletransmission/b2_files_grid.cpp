@@ -23,7 +23,7 @@ constexpr Colour CouleurCyan = 0xFFFF00;
 
 enum Colonne { Destinataire = 0, Fichier = 1, Vidage = 2, Bordereau = 3 };
 
-// The fixed cut of a device line: first position and length of each piece.
+// The fixed cut of a device line: first position and length of each zone.
 constexpr std::pair<std::size_t, std::size_t> kCoupeLigneS[] = {
     {1, 1},  {2, 9},  {11, 14}, {25, 2}, {27, 3}, {30, 9}, {39, 1},
     {40, 2}, {42, 9}, {51, 1},  {52, 2}, {54, 6}, {60, 6}, {66, 1}};
