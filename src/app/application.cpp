@@ -5,6 +5,8 @@
 #include "documents/invoice_list.h"
 #include "platform/files/open_file.h"
 #include "shell/programme.h"
+#include "teletransmission/b2_files_grid.h"
+#include "teletransmission/b2_writer.h"
 
 namespace pyl {
 
@@ -18,6 +20,8 @@ Application::Application(Ui& ui, InstallationSettings reglages, Printers& imprim
     programme_->etapesMenu.marquage = marquage;
     programme_->etapesMenu.demarquage = demarquage;
     programme_->etapesMenu.DemarquerCycle = DemarquerCycle;
+    programme_->etapesMenu.EcrireFichiersB2 = [](Programme& p) { EcrireFichiersB2(p); };
+    programme_->etapesMenu.grille6_MouseDown = [](Programme& p) { grille6_MouseDown(p); };
 }
 
 Application::~Application() = default;

@@ -74,6 +74,9 @@ Form1::Form1(Programme& programme) : Form("form1"), p_(programme) {
     Command4.onMouseDown = [this](int button, int shift, double x, double y) {
         Command4_MouseDown(button, shift, x, y);
     };
+    grille6.onMouseDown = [this](int, int, double, double) {
+        if (p_.etapesMenu.grille6_MouseDown) p_.etapesMenu.grille6_MouseDown(p_);
+    };
     cmdPlus.onClick = [this] { cmdPlus_Click(); };
     cmdMoins.onClick = [this] { cmdMoins_Click(); };
     Command16.onMouseDown = [this](int button, int shift, double x, double y) {

@@ -40,6 +40,8 @@ struct EtapesMenu {
     std::function<void(Programme&)> CalculSynthese;
     // The whole-cycle unmarking, for the invoice list's "Démarquage".
     std::function<void(Programme&, const std::string& cycle)> DemarquerCycle;
+    // The click on the code-35 listing of B2 files (form1.grille6).
+    std::function<void(Programme&)> grille6_MouseDown;
 };
 
 inline constexpr std::string_view kProcedureMenu = "Form1.Picture1_Click";

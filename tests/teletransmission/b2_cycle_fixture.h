@@ -1,0 +1,329 @@
+// A small pre-billed cycle 501 for the B2 writer and the files grid: the main window of the
+// centre kCentreNord (D:\VBWPKQBT, extension CMP), two destination rows of the establishment
+// (FINESS 750123456 and 750987654, transmission folder TELETRANS), FAC501-B with invoice A
+// (row 1, lot 7, two act lines), B (row 2, lot 3, one act line) and C (row 1, lot 8, none), in
+// that order, FAC501-C with their act lines, and the expected B2 files written record by record
+// from the writer's tables. Header only.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text/windows1252.h"
+#include "records/b2_layouts.h"
+#include "support/main_window_fixture.h"
+
+namespace pyl::test::b2 {
+
+namespace fs = std::filesystem;
+
+// A 128-byte record written field by field; a slip in the test's own widths fails loudly.
+inline std::string enr(std::initializer_list<std::string_view> champs) {
+    std::string r;
+    for (std::string_view c : champs) r += c;
+    if (r.size() != 128) throw std::logic_error("test record of " + std::to_string(r.size()));
+    return r;
+}
+
+inline std::string blancs(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+// An invoice record: the internal header by its zones, then the stored type 2 and type 5.
+struct Facture {
+    std::string rang = "1";
+    std::string lot = "7";
+    std::string numero = "005010001";
+    std::string premiere = "1";
+    std::string derniere = "2";
+    std::string groupe = "  1";
+    std::string type2;
+    std::string type5;
+
+    std::string texte() const {
+        std::string f(128, ' ');
+        auto placer = [&f](std::size_t position, std::string_view valeur) {
+            f.replace(position - 1, valeur.size(), valeur);
+        };
+        placer(1, "01381");
+        placer(9, "00");
+        placer(11, "1");
+        placer(12, "20261");
+        placer(17, "100");
+        placer(20, "381");
+        placer(23, "O");
+        placer(41, "00012");
+        placer(50, rang);
+        placer(53, lot);
+        placer(56, numero);
+        placer(65, premiere);
+        placer(70, derniere);
+        placer(75, "DUPONT");
+        placer(87, "JEAN");
+        placer(125, groupe);
+        placer(128, "A");
+        return f + type2 + type5;
+    }
+};
+
+// Stored type 2 and type 5 records; the zones the writer replaces or leaves hold other values.
+inline const std::string kType2A = enr({"2",         "000000016", " 1850375123456",
+                                        "42",        "123",       "000000000",
+                                        "1",         "000000012", "01",
+                                        "381",       "3800",      "3",
+                                        "260105",    "000000",    "381",
+                                        "999",       "77",        "2",
+                                        "260105",    "123456789", "Q",
+                                        "150310",    "1",         "260105",
+                                        "260128",    "01",        "00",
+                                        "         M"});
+inline const std::string kType2C = enr({"2",       "000000016", " 2990175123456",
+                                        "11",      "000",       "000000000",
+                                        "1",       "000000015", "01",
+                                        "381",     "3800",      "3",
+                                        "260201",  "000000",    "381",
+                                        "000",     "10",        "2",
+                                        "260201",  "000000000", " ",
+                                        "120620",  "1",         "260201",
+                                        "260201",  "01",        "00",
+                                        blancs(10)});
+inline const std::string kType5A =
+    enr({"5", "000000016", " 1850375123456", "42", "000", "000000000", "002", "00048000",
+         "00045600", "11111111", "22222222", "00002400", "00000250", "33333333",
+         "ZZZZZZZZZZZZZZZZZ", "00048250", "XXXXXX"});
+inline const std::string kType5C =
+    enr({"5", "000000016", " 2990175123456", "11", "000", "000000000", "000", "00000000",
+         "00000800", "00000000", "00000000", "00000000", "00000000", "00000000", blancs(17),
+         "00001000", blancs(6)});
+inline const std::string kLignesC = enr({"3",       "000000004", " 1850375123456",
+                                         "42",      "123",       "000000000",
+                                         "19",      "189",       "260105",
+                                         "260107",  "CMPP ",     "003",
+                                         "Z",       "00999",     "R",
+                                         "55555",   "0012000",   "00036000",
+                                         "100",     "00036000",  "00036000",
+                                         "1111111", "PPP",       "G",
+                                         "X",       "0000000"}) +
+                                    enr({"3",       "000000004", " 1850375123456",
+                                         "42",      "000",       "000000000",
+                                         "19",      "189",       "260112",
+                                         "260112",  "CMPP ",     "001",
+                                         " ",       "00100",     "R",
+                                         "00000",   "0012000",   "00012000",
+                                         "080",     "00009600",  "00012250",
+                                         "0000000", "   ",       " ",
+                                         " ",       "0000250"}) +
+                                    enr({"3",       "000000007", " 1850375123456",
+                                         "42",      "000",       "000000000",
+                                         "19",      "189",       "260110",
+                                         "260110",  "CMPP ",     "001",
+                                         " ",       "00100",     "R",
+                                         "00000",   "0012000",   "00012000",
+                                         "100",     "00012000",  "00012000",
+                                         "0000000", "   ",       " ",
+                                         " ",       "0000000"});
+
+inline std::vector<std::string> facturesCycle() {
+    Facture a;
+    a.type2 = kType2A;
+    a.type5 = kType5A;
+    Facture b = a;
+    b.rang = "2";
+    b.lot = "3";
+    b.numero = "005010002";
+    b.premiere = b.derniere = "3";
+    b.groupe = "  2";
+    b.type5.replace(38, 3, "001");
+    Facture c;
+    c.lot = "8";
+    c.numero = "005010003";
+    c.premiere = "4";
+    c.derniere = "3";
+    c.groupe = "  3";
+    c.type2 = kType2C;
+    c.type5 = kType5C;
+    return {a.texte(), b.texte(), c.texte()};
+}
+
+inline DestinataireTeletransmission ligneTeletrans(std::string finess) {
+    DestinataireTeletransmission l{};
+    l[0] = std::move(finess);
+    l[1] = "CMP";
+    l[9] = "381";
+    l[10] = "ETS001";
+    l[11] = "189";
+    l[12] = "01";
+    l[13] = "03";
+    l[14] = "CMPP LES TILLEULS";
+    l[15] = "38199";
+    l[16] = " TELETRANS ";
+    l[20] = " 1";
+    return l;
+}
+
+// --- the expected files, from the writer's record tables ---
+
+inline std::string entete000(std::string_view finess, std::string_view premier = "000") {
+    return enr({premier, "TE", "00000" + std::string(finess), blancs(6), "CT", "00000038199381",
+                blancs(6), "TR", "26 501", "260215", "CP  ", "B2", " ", " ", blancs(13), "128",
+                blancs(6), "VONDI ZAZIROZIVAZO 0639981357 ", blancs(7)});
+}
+inline std::string fin999(std::string_view finess, std::string_view enregistrements,
+                          std::string_view lots) {
+    return entete000(finess, "999").substr(0, 55) + std::string(enregistrements) + blancs(19) +
+           std::string(lots) + blancs(43);
+}
+inline std::string enteteLot(std::string_view finess, std::string_view lot) {
+    return enr({"1", finess, "ETS001", "381", lot, "189", "01", "03",
+                std::string("CMPP LES TILLEULS") + blancs(23), "B2", "260215", " ", "CP", " ",
+                "062005", "U", blancs(40)});
+}
+inline std::string type2A(std::string_view finess, std::string_view numero) {
+    return enr({"2",         finess,      " 1850375123456",
+                "42",        "000",       numero,
+                "1",         "000000012", "01",
+                "381",       "3800",      "3",
+                "260105",    "000000",    "381",
+                "000",       "10",        "2",
+                "260105",    "000000000", " ",
+                "150310",    "1",         "260105",
+                "260128",    "01",        "00",
+                "         M"});
+}
+inline std::string type5A(std::string_view finess, std::string_view numero,
+                          std::string_view lignes) {
+    return enr({"5", finess, " 1850375123456", "42", "000", numero, lignes, "00048000", "00045600",
+                "00000000", "00000000", "00002400", "00000250", "00000000", blancs(17), "00048250",
+                blancs(6)});
+}
+inline std::string finLot(std::string_view finess, std::string_view lignes,
+                          std::string_view facture, std::string_view remboursable,
+                          std::string_view mutuelle, std::string_view lot) {
+    return enr({"6", finess, "001", lignes, "0001", "001", facture, remboursable, mutuelle, lot,
+                " ", " ", blancs(4), blancs(36), blancs(32)});
+}
+
+// Row 1: lot 7 (invoice A, two act lines), lot 8 (invoice C, none).
+inline std::string fichierLigne1() {
+    const std::string f = "750123456";
+    std::string b2 = entete000(f) + enteteLot(f, "007") + type2A(f, "005010001");
+    b2 += enr({"3",       f,          " 1850375123456",
+               "42",      "000",      "005010001",
+               "19",      "189",      "260105",
+               "260107",  "CMPP ",    "003",
+               " ",       "00100",    "R",
+               "00000",   "0012000",  "00036000",
+               "100",     "00036000", "00036000",
+               "0000000", "   ",      "G",
+               " ",       "0000000"});
+    b2 += enr({"3",       f,          " 1850375123456",
+               "42",      "000",      "005010001",
+               "19",      "189",      "260112",
+               "260112",  "CMPP ",    "001",
+               " ",       "00100",    "R",
+               "00000",   "0012000",  "00012000",
+               "080",     "00009600", "00012250",
+               "0000000", "   ",      " ",
+               " ",       "0000250"});
+    b2 += type5A(f, "005010001", "002");
+    b2 += finLot(f, "0002", "000048250", "000045600", "000000250", "007");
+    b2 += enteteLot(f, "008");
+    b2 += enr({"2",       f,           " 2990175123456",
+               "11",      "000",       "005010003",
+               "1",       "000000015", "01",
+               "381",     "3800",      "3",
+               "260201",  "000000",    "381",
+               "000",     "10",        "2",
+               "260201",  "000000000", " ",
+               "120620",  "1",         "260201",
+               "260201",  "01",        "00",
+               blancs(10)});
+    b2 += enr({"5", f, " 2990175123456", "11", "000", "005010003", "000", "00000000", "00000800",
+               "00000000", "00000000", "00000000", "00000000", "00000000", blancs(17), "00001000",
+               blancs(6)});
+    b2 += finLot(f, "0000", "000001000", "000000800", "000000000", "008");
+    return b2 + fin999(f, "00000012", "002");
+}
+
+// Row 2: lot 3 (invoice B, one act line).
+inline std::string fichierLigne2() {
+    const std::string f = "750987654";
+    std::string b2 = entete000(f) + enteteLot(f, "003") + type2A(f, "005010002");
+    b2 += enr({"3",       f,          " 1850375123456",
+               "42",      "000",      "005010002",
+               "19",      "189",      "260110",
+               "260110",  "CMPP ",    "001",
+               " ",       "00100",    "R",
+               "00000",   "0012000",  "00012000",
+               "100",     "00012000", "00012000",
+               "0000000", "   ",      " ",
+               " ",       "0000000"});
+    b2 += type5A(f, "005010002", "001");
+    b2 += finLot(f, "0001", "000048250", "000045600", "000000250", "003");
+    return b2 + fin999(f, "00000007", "001");
+}
+
+inline std::string entreeF(std::string_view chemin, std::string_view rang) {
+    std::string e = "01381   " + std::string(chemin);
+    e.resize(62, ' ');
+    return e + std::string(rang);
+}
+
+// The main window on the pre-billed cycle, the answers of "file95-4" given.
+struct Cycle : FenetrePrincipale {
+    Cycle()
+        : FenetrePrincipale({.emetteur = "750123456",
+                             .etablissement = "CMP",
+                             .regimes = "1",
+                             .nature = "1",
+                             .caisses = "381"}) {}
+
+    Programme& preparer() {
+        Programme& p = ouvrir();
+        p.TableTeletrans.lignes = {ligneTeletrans("750123456"), ligneTeletrans("750987654")};
+        ChargeModelesB2(p.champsB2);
+        p.NumeroPoste = "1";
+        p.ReponsesParametres[5][2] = "501";
+        p.ReponsesParametres[6][2] = "15022026";
+        ecrireOctets(donnees() / "guidefac.CMP", std::string(256, ' '));
+        std::string b;
+        for (const std::string& f : facturesCycle()) b += f;
+        fs::create_directories(donnees() / "factures");
+        ecrireOctets(facture('B'), b);
+        ecrireOctets(facture('C'), kLignesC);
+        return p;
+    }
+
+    fs::path donnees() const { return centre.racineDonnees(0); }
+    fs::path lecteurD() const { return centre.dossierLecteur('D'); }
+    fs::path facture(char lettre) const {
+        return donnees() / "factures" / (std::string("FAC501-") + lettre + ".CMP");
+    }
+    fs::path b2(char lettre) const {
+        return lecteurD() / "TELETRANS" / "WPK" / (std::string("CMP501-") + lettre);
+    }
+    fs::path copie(std::string_view finess, char lettre) const {
+        return lecteurD() / "ZANTREK" / std::string(finess) / (std::string("CMP501-") + lettre);
+    }
+
+    // Every file and folder of the outbox, the B2 folders and FAC501-F, by path.
+    std::map<std::string, std::string> sorties() const {
+        std::map<std::string, std::string> contenu;
+        for (const char* dossier : {"ZANTREK", "TELETRANS"}) {
+            const fs::path racine = lecteurD() / dossier;
+            if (!fs::exists(racine)) continue;
+            for (const auto& e : fs::recursive_directory_iterator(racine))
+                contenu[fs::relative(e.path(), lecteurD()).string()] =
+                    e.is_directory() ? "<dossier>" : lireOctets(e.path());
+        }
+        if (fs::exists(facture('F'))) contenu["FAC501-F"] = lireOctets(facture('F'));
+        return contenu;
+    }
+};
+
+} // namespace pyl::test::b2
