@@ -216,7 +216,7 @@ TEST(BoucleDossiers, billsTheCentreIntoTheInvoiceFilesAsTheRecordTablesSay) {
     Programme& p = f.ouvrir();
     f.ui.saisie("Dossier 00003   Remplacement de la clé OUI NON "_w).defaut("OUI").tape("OUI");
     f.ui.message(kCloture);
-    lancerCal1(p, {.validerSansCloture = true});
+    Cal1(p);
     f.ui.verifierTermine();
 
     const std::string martin = "2160275123456", petit = "9999999999999", roux = "1150375234567";
