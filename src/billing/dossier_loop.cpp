@@ -48,8 +48,8 @@ struct SortiesDossier {
 class Boucle {
   public:
     Boucle(Programme& p, EtatPrefacturation& e, ServicesRun& run)
-        : p_(p), e_(e), run_(run), w_(p.form1), decision_{p.tables, e.parametres},
-          listeNonFactures_{p.tables, e.lignesPrix},
+        : p_(p), e_(e), run_(run),
+          w_(p.form1), decision_{p.tables, e.parametres}, listeNonFactures_{p.tables, e.lignesPrix},
           facturation_{.champs = p.champsB2,
                        .tables = p.tables,
                        .ExtensionCible = p.connexion.ExtensionCible,
@@ -459,21 +459,22 @@ void Boucle::listeNonFacturees() {
     e_.PhaseCalcul = "4l";
     std::vector<int> drapeaux;
     drapeaux.reserve(e_.ActesAFacturer.size());
-    for (std::size_t k = 1; k < e_.DrapeauxActes.size(); ++k) drapeaux.push_back(e_.DrapeauxActes[k]);
+    for (std::size_t k = 1; k < e_.DrapeauxActes.size(); ++k)
+        drapeaux.push_back(e_.DrapeauxActes[k]);
     e_.PhaseCalcul = "4m";
-    const ListeNonFactures liste = listeNonFactures(
-        listeNonFactures_,
-        {.NumeroDossier = d_,
-         .fiche = fiche_,
-         .prises = prises_,
-         .actes = e_.ActesAFacturer,
-         .DrapeauxActes = drapeaux,
-         .MessageCouverture = e_.MessageCouverture,
-         .nombreActes = std::int32_t(e_.ActesAFacturer.size()),
-         .maximumCouverture = sommeMaxima_,
-         .etatNir = nir_,
-         .enteteEcrite = enteteEcrite_},
-        e_.statistiques);
+    const ListeNonFactures liste =
+        listeNonFactures(listeNonFactures_,
+                         {.NumeroDossier = d_,
+                          .fiche = fiche_,
+                          .prises = prises_,
+                          .actes = e_.ActesAFacturer,
+                          .DrapeauxActes = drapeaux,
+                          .MessageCouverture = e_.MessageCouverture,
+                          .nombreActes = std::int32_t(e_.ActesAFacturer.size()),
+                          .maximumCouverture = sommeMaxima_,
+                          .etatNir = nir_,
+                          .enteteEcrite = enteteEcrite_},
+                         e_.statistiques);
     e_.JoursFactures += liste.joursFactures;
     e_.JoursNonFactures += liste.joursNonFactures;
     if (liste.ecrireEntete) entete();

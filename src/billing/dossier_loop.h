@@ -1,13 +1,13 @@
 // The dossier loop of the pre-billing (normal mode): for each retained dossier, its identity and
 // coverage decoded again, the warning-only coverage checks, its act lines from the history
 // records in byte order, then section by section and pass by pass the act decision, the invoice
-// cuts and the invoice records, then the dossier's non-billed days. A dossier's invoices reach the set's members A, C and S (and its
-// billed-act keys the run's ClesActesFactures) only once the dossier is done: a dossier that
-// turns out not billable (a NIR without a key, a fund the table has no room for) leaves nothing
-// behind, its counters put back. Counters are 32-bit or wider.
-// Errors: every statement goes through the run's handler; the Parts' fatal ends go to its fatal
-// box (the set rolled back, the program ends); a bad FINESS of an act's section stops the run
-// only (ArretPrefacturation, caught by the run).
+// cuts and the invoice records, then the dossier's non-billed days. A dossier's invoices reach the
+// set's members A, C and S (and its billed-act keys the run's ClesActesFactures) only once the
+// dossier is done: a dossier that turns out not billable (a NIR without a key, a fund the table has
+// no room for) leaves nothing behind, its counters put back. Counters are 32-bit or wider. Errors:
+// every statement goes through the run's handler; the Parts' fatal ends go to its fatal box (the
+// set rolled back, the program ends); a bad FINESS of an act's section stops the run only
+// (ArretPrefacturation, caught by the run).
 #pragma once
 
 #include <functional>

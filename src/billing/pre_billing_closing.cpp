@@ -35,8 +35,8 @@ class ClotureRun {
         const bool complete = remettreFactures();
         w_.Label1.setVisible(false);
         p_.EtatEcran = 12;
-        for (Control* c : std::initializer_list<Control*>{&w_.Bar1, &w_.Label1, &w_.Label2,
-                                                          &w_.Text2})
+        for (Control* c :
+             std::initializer_list<Control*>{&w_.Bar1, &w_.Label1, &w_.Label2, &w_.Text2})
             c->setVisible(false);
         p_.ui.setHourglass(false);
         e_.PhaseCalcul = "4s";

@@ -25,9 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kCloture =
-    "Étape non disponible dans cette version : clôture de la pré-facturation"_w;
-
 // A numeric field: zero-filled on the left. A text field: blank-filled on the right.
 std::string n(std::string_view valeur, std::size_t largeur) {
     return std::string(largeur - valeur.size(), '0') + std::string(valeur);
@@ -215,7 +212,6 @@ TEST(BoucleDossiers, billsTheCentreIntoTheInvoiceFilesAsTheRecordTablesSay) {
     Golden f;
     Programme& p = f.ouvrir();
     f.ui.saisie("Dossier 00003   Remplacement de la clé OUI NON "_w).defaut("OUI").tape("OUI");
-    f.ui.message(kCloture);
     Cal1(p);
     f.ui.verifierTermine();
 
@@ -293,7 +289,10 @@ TEST(BoucleDossiers, billsTheCentreIntoTheInvoiceFilesAsTheRecordTablesSay) {
 
     // What the dossiers reported.
     const Grid& g = p.form1.Grid2.grid();
-    ASSERT_EQ(g.rows(), 6);
+    // Then the closing's rows: every act billed, no dossier block of non-billed days.
+    ASSERT_GT(g.rows(), 7);
+    EXPECT_EQ(g.textMatrix(6, 0), "");
+    EXPECT_EQ(g.textMatrix(7, 0), "SYNTHESE DES SEANCES FACTUREES");
     EXPECT_EQ(g.textMatrix(2, 13),
               "Dossier 00002 PETIT Tom  -  Date de naissance : 03052017  -   S°: 1"_w.str());
     EXPECT_EQ(g.textMatrix(3, 5), "Numéro Sécurité Sociale Absent "_w.str());
