@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "golden_centre.h"
+#include "records/cycle_file_set.h"
 #include "records/destination_table.h"
 
 using namespace pyl;
@@ -132,6 +133,148 @@ TEST(CloturePrefacturation, aLotPreparationThatStopsIsAFailedRunThatKeepsThePrev
     EXPECT_EQ(p.EtatEcran, 11);
     EXPECT_FALSE(p.form1.Command4.visible());
     EXPECT_TRUE(p.form1.Picture4.visible());
+}
+
+// A generated centre on the golden centre's tables: n dossiers with P days in January and
+// February 2024, covered by one line for the whole year, or by a line that ends on 15 January
+// (the later days are not billed), or by two lines around a gap in February.
+struct CentreGenere {
+    int facturables = 0; // the P days written
+
+    CentreGenere(Golden& f, int n, unsigned graine) {
+        std::mt19937 alea(graine);
+        auto ligne = [](std::string debut, std::string fin) {
+            return test::LigneTable{
+                {"NSS1", "2160275123456"}, {"CLE1", "58"}, {"OVD1", "O"}, {"CAI1", "751"},
+                {"DAT4", debut},           {"DAT5", fin},  {"TPA1", "1"}, {"TAU1", "100"}};
+        };
+        std::vector<test::DescriptionDossier> dossiers;
+        std::vector<test::DescriptionFiche> janvier, fevrier;
+        for (int d = 1; d <= n; ++d) {
+            test::DescriptionDossier dossier{.numero = d,
+                                             .identite = {{"NOM1", "NOM" + std::to_string(d)},
+                                                          {"PRE1", "Prénom"_w},
+                                                          {"DAT3", "14022016"},
+                                                          {"ANN1", "1"}}};
+            switch (alea() % 3) {
+            case 0:
+                dossier.prisesEnCharge = {ligne("01012024", "31122024")};
+                break;
+            case 1:
+                dossier.prisesEnCharge = {ligne("01012024", "15012024")};
+                break;
+            default:
+                dossier.prisesEnCharge = {ligne("01012024", "10022024"),
+                                          ligne("20022024", "31122024")};
+            }
+            dossiers.push_back(std::move(dossier));
+            for (auto* mois : {&janvier, &fevrier}) {
+                std::string jours(mois == &janvier ? 31 : 29, '.');
+                for (char& j : jours)
+                    if (alea() % 3 == 0) {
+                        j = 'P';
+                        ++facturables;
+                    }
+                mois->push_back({.dossier = d, .jours = jours});
+            }
+        }
+        test::ecrireDossiers(f.centre, test::kCentreNord, dossiers);
+        test::ecrireMoisPresence(f.centre, test::kCentreNord, 2024, 1, janvier);
+        test::ecrireMoisPresence(f.centre, test::kCentreNord, 2024, 2, fevrier);
+    }
+};
+
+// The numbers of the synthesis row: billable, billed, non-billed days and invoices.
+std::vector<long> nombresSynthese(const Grid& g) {
+    std::vector<long> nombres;
+    std::string texte = g.textMatrix(1, 0);
+    std::regex nombre("\\[ (\\d+) ");
+    for (std::sregex_iterator i(texte.begin(), texte.end(), nombre), fin; i != fin; ++i)
+        nombres.push_back(std::stol((*i)[1]));
+    return nombres;
+}
+
+TEST(CloturePrefacturation, everyBillableDayIsBilledOrListedOnGeneratedCentres) {
+    for (unsigned graine : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(graine);
+        Golden f;
+        CentreGenere centre(f, 40, graine);
+        Programme& p = f.ouvrir();
+        Cal1(p); // the anomaly box would be a box the script does not expect
+        f.ui.verifierTermine();
+        std::vector<long> n = nombresSynthese(p.form1.Grid2.grid());
+        ASSERT_EQ(n.size(), 4u);
+        EXPECT_EQ(n[0], centre.facturables);
+        EXPECT_EQ(n[0], n[1] + n[2]);
+        EXPECT_GT(n[2], 0);
+        EXPECT_EQ(long(f.facture('M').size() / 34), n[1]); // one key per billed day
+        EXPECT_EQ(long(f.facture('A').size() / kFacture), n[3]);
+        EXPECT_EQ(f.facture('B').size(), f.facture('A').size());
+    }
+}
+
+using Fichiers = std::map<std::string, std::string>;
+
+Fichiers fichiersCycle(const fs::path& dossier) {
+    Fichiers contenu;
+    for (const auto& e : fs::directory_iterator(dossier))
+        if (e.path().filename().string().rfind("FAC502-", 0) == 0)
+            contenu[e.path().filename().string()] = lire(e.path());
+    return contenu;
+}
+
+// A child pre-billing the generated centre is killed at seeded moments, each time from the same
+// previous files. Once recovered as the program's start does, the cycle's files are the
+// previous set or the whole new one; the next run gives the bytes of an uninterrupted run.
+TEST(CloturePrefacturation, aRunKilledAtAnyMomentLeavesOneWholeSetAndTheNextRunTheSameBytes) {
+    Golden f;
+    CentreGenere centre(f, 1000, 7);
+    Programme& p = f.ouvrir();
+    const fs::path factures = f.donnees() / "factures";
+    auto remettre = [&] {
+        fs::remove_all(factures);
+        fs::create_directories(factures);
+        for (char l : kLettresCycle)
+            test::ecrireOctets(factures / (std::string("FAC502-") + l + ".CMP"),
+                               std::string("ancien ") + l);
+    };
+    remettre();
+    const Fichiers anciens = fichiersCycle(factures);
+    auto debut = std::chrono::steady_clock::now();
+    Cal1(p);
+    const auto duree = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - debut);
+    const Fichiers nouveaux = fichiersCycle(factures);
+    ASSERT_NE(nouveaux, anciens);
+
+    std::mt19937 alea(15);
+    int anciensVus = 0;
+    for (int essai = 0; essai < 20; ++essai) {
+        SCOPED_TRACE(essai);
+        remettre();
+        fermerTousLesFichiers();
+        auto attente = std::chrono::microseconds(alea() % std::uint64_t(duree.count() * 11 / 10));
+        pid_t enfant = ::fork();
+        if (enfant == 0) {
+            ::alarm(60);
+            Cal1(p);
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(attente.count()));
+        ::kill(enfant, SIGKILL);
+        int etat = 0;
+        ::waitpid(enfant, &etat, 0);
+        recupererJeuxFichiersCycle("D:\\VBWPKQBT\\factures", "CMP");
+        const Fichiers apres = fichiersCycle(factures);
+        EXPECT_TRUE(apres == anciens || apres == nouveaux);
+        anciensVus += apres == anciens;
+        // Every fourth kill, the next run is checked too.
+        if (essai % 4 == 0) {
+            Cal1(p);
+            EXPECT_EQ(fichiersCycle(factures), nouveaux);
+        }
+    }
+    EXPECT_GT(anciensVus, 0);
 }
 
 } // namespace
