@@ -1,5 +1,5 @@
 // The end of a pre-billing that went through the dossier loop: the billed-act keys into
-// FAC<cycle>-M in one piece, the side files' buttons, filekiki, FAC<cycle>-F emptied, the
+// FAC<cycle>-M in one write, the side files' buttons, filekiki, FAC<cycle>-F emptied, the
 // invoices handed to the lot preparation (lot_preparation_run.h), then the synthesis at the top
 // of form1.Grid2, the check that every billable day was billed or listed, the statistics of
 // non-billed days and the final layout. The cycle's file set is put in place last, as a whole;
