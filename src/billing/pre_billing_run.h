@@ -62,7 +62,7 @@ struct EtatPrefacturation {
     std::vector<std::string> ActesAFacturer; // form1.List3, in byte order
     std::vector<std::int16_t> DrapeauxActes; // index = position in ActesAFacturer + 1
     std::string MessageCouverture;
-    std::string ClesActesFactures; // what FAC<cycle>-M receives in one piece
+    std::string ClesActesFactures; // what FAC<cycle>-M receives in one write
     CompteursFacturation compteurs;
     AvertissementForfait avertissementForfait;
     TableStatistiques statistiques; // non-billed days by month and tiers-payant
