@@ -4,6 +4,7 @@
 #include <optional>
 #include <variant>
 
+#include "billing/pre_billing_closing.h"
 #include "billing/pre_billing_run.h"
 #include "billing/rules/act_decision.h"
 #include "billing/rules/destination_row_choice.h"
@@ -47,7 +48,8 @@ struct SortiesDossier {
 class Boucle {
   public:
     Boucle(Programme& p, EtatPrefacturation& e, ServicesRun& run)
-        : p_(p), e_(e), run_(run), w_(p.form1), decision_{p.tables, e.parametres},
+        : p_(p), e_(e), run_(run),
+          w_(p.form1), decision_{p.tables, e.parametres}, listeNonFactures_{p.tables, e.lignesPrix},
           facturation_{.champs = p.champsB2,
                        .tables = p.tables,
                        .ExtensionCible = p.connexion.ExtensionCible,
@@ -78,6 +80,7 @@ class Boucle {
     void fermer();
     void ecrireDossier();
     void refuserDossier();
+    void listeNonFacturees();
 
     void controleNir(std::string& nir, std::string& cle);
     void messages(const MessagesActe& m);
@@ -90,6 +93,7 @@ class Boucle {
     ServicesRun& run_;
     Form1& w_;
     ContexteDecision decision_;
+    ContexteListeNonFactures listeNonFactures_;
     ContexteFacturation facturation_;
 
     // The dossier in hand.
@@ -105,6 +109,7 @@ class Boucle {
     bool contratSignale_ = false;
     std::vector<std::string> enAttente_;
     std::string dernierRecord_; // the last record made into an act line
+    std::int32_t sommeMaxima_ = 0;
     EtatNirDossier nir_;
     CompteursFacturation compteursDebut_;
     SortiesDossier sorties_;
@@ -135,6 +140,7 @@ void Boucle::dossier(std::int32_t i, std::int32_t n, const std::string& d) {
         refuserDossier();
     else
         ecrireDossier();
+    listeNonFacturees();
     e_.PhaseCalcul = "4n";
 }
 
@@ -225,6 +231,7 @@ void Boucle::lignesActes() {
 
     e_.ActesAFacturer.clear();
     dernierRecord_.clear();
+    sommeMaxima_ = 0;
     if (!lireRecords(records)) return messageDemande();
     w_.List3.clear();
     for (const std::string& acte : e_.ActesAFacturer) w_.List3.addItem(acte);
@@ -280,6 +287,7 @@ void Boucle::maxima() {
             p_.ui.msgBox("Erreur grave de saisie zone prise en charge dossier " + e_.NumeroDossier);
         somme += valeur;
     }
+    sommeMaxima_ = somme;
 }
 
 void Boucle::messageDemande() {
@@ -435,7 +443,7 @@ void Boucle::ecrireDossier() {
         if (octets.empty()) continue;
         MembreJeu& membre = e_.jeu->membre(lettre);
         e_.cheminErreur = membre.chemin();
-        run_.instruction([&] { membre.ajouter(octets); });
+        run_.ecriture([&] { membre.ajouter(octets); });
     }
     e_.ClesActesFactures += sorties_.M;
 }
@@ -445,6 +453,32 @@ void Boucle::refuserDossier() {
     e_.compteurs = compteursDebut_;
     std::fill(e_.DrapeauxActes.begin(), e_.DrapeauxActes.end(), 0);
     facture_.reset();
+}
+
+void Boucle::listeNonFacturees() {
+    e_.PhaseCalcul = "4l";
+    std::vector<int> drapeaux;
+    drapeaux.reserve(e_.ActesAFacturer.size());
+    for (std::size_t k = 1; k < e_.DrapeauxActes.size(); ++k)
+        drapeaux.push_back(e_.DrapeauxActes[k]);
+    e_.PhaseCalcul = "4m";
+    const ListeNonFactures liste =
+        listeNonFactures(listeNonFactures_,
+                         {.NumeroDossier = d_,
+                          .fiche = fiche_,
+                          .prises = prises_,
+                          .actes = e_.ActesAFacturer,
+                          .DrapeauxActes = drapeaux,
+                          .MessageCouverture = e_.MessageCouverture,
+                          .nombreActes = std::int32_t(e_.ActesAFacturer.size()),
+                          .maximumCouverture = sommeMaxima_,
+                          .etatNir = nir_,
+                          .enteteEcrite = enteteEcrite_},
+                         e_.statistiques);
+    e_.JoursFactures += liste.joursFactures;
+    e_.JoursNonFactures += liste.joursNonFactures;
+    if (liste.ecrireEntete) entete();
+    for (const LigneGrid2& ligne : liste.lignes) ajouterLigneGrid2(w_.Grid2.grid(), ligne);
 }
 
 void Boucle::controleNir(std::string& nir, std::string& cle) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "billing/dossier_loop.h"
+#include "billing/pre_billing_closing.h"
 #include "billing/rules/history_reading.h"
 #include "platform/files/clock.h"
 #include "platform/files/file_error.h"
@@ -40,9 +41,7 @@ enum class Fin { Refusee, Terminee };
 
 class Prefacturation {
   public:
-    Prefacturation(Programme& p, const OptionsCal1& options) : p_(p), w_(p.form1) {
-        e_.validerSansCloture = options.validerSansCloture;
-    }
+    explicit Prefacturation(Programme& p) : p_(p), w_(p.form1) {}
 
     void executer();
 
@@ -81,6 +80,10 @@ class Prefacturation {
     // One statement under the run's handler; false when it was skipped (75). essais is 1 for a
     // statement that warns of a lock and tries again itself.
     template <class F> bool instruction(F&& f, int essais = kEssaisVerrou);
+    // A write of a cycle file: never skipped.
+    template <class F> void ecriture(F&& f) {
+        if (!instruction(f)) erreur(ErreurAcces);
+    }
     void avertirVerrou(const FileError&);
     [[noreturn]] void erreur(int numero);
     [[noreturn]] void fatale(const std::string& texte, const std::string& titre = {});
@@ -92,6 +95,8 @@ class Prefacturation {
         [[noreturn]] void fatale(const std::string& texte, const std::string& titre) override {
             run_.fatale(texte, titre);
         }
+        [[noreturn]] void erreur(int numero) override { run_.erreur(numero); }
+        const AvertissementVerrou& avertissement() const override { return run_.avertir_; }
         Prefacturation& run_;
     };
 
@@ -336,7 +341,7 @@ void Prefacturation::ecrireDateCycle() {
     e_.cheminErreur = v.chemin();
     std::string texte =
         p_.NumeroCycle + " " + std::string(sansBlancs(p_.ReponsesParametres[6][2])) + "\r\n";
-    instruction([&] {
+    ecriture([&] {
         v.ajouter(texte);
         v.fermer();
     });
@@ -465,7 +470,7 @@ void Prefacturation::refacturations() {
     for (const RefacturationIgnoree& ignoree : r.ignorees) w_.List1.addItem(ignoree.message);
     MembreJeu& facR = e_.jeu->membre('R');
     e_.cheminErreur = facR.chemin();
-    instruction([&] {
+    ecriture([&] {
         facR.ajouter(r.texteFacR);
         facR.fermer();
     });
@@ -504,18 +509,18 @@ void Prefacturation::nettoyerEcran() {
     p_.EtatEcran = 11;
 }
 
-// A completed run: its files, empty ones, replace the previous ones.
+// A completed run: its files, empty ones, replace the previous ones; the closing's F and H stay.
 void Prefacturation::rienAFacturer() {
     w_.Label1.setVisible(false);
     p_.ui.setHourglass(false);
     e_.cheminErreur = e_.jeu->membre('A').chemin();
-    instruction([&] { e_.jeu->valider(); });
+    e_.jeu->conserver('F');
+    e_.jeu->conserver('H');
+    ecriture([&] { e_.jeu->valider(); });
     p_.ui.msgBox("Rien à facturer  !!!!   -   2023"_w);
     nettoyerEcran();
 }
 
-// Until the closing is built the run stops after the loop and leaves the previous files in
-// place, unless told to put the loop's files in place.
 void Prefacturation::boucleDesDossiers() {
     e_.PhaseCalcul = "3";
     std::string fixe = cheminFixe(p_.connexion.CheminDonnees, p_.connexion.ExtensionCible);
@@ -532,19 +537,7 @@ void Prefacturation::boucleDesDossiers() {
     } catch (const ArretPrefacturation& arret) {
         return arreter(arret.message);
     }
-    MembreJeu& cles = e_.jeu->membre('M');
-    e_.cheminErreur = cles.chemin();
-    instruction([&] { cles.ajouter(e_.ClesActesFactures); });
-
-    p_.ui.setHourglass(false);
-    p_.ui.msgBox("Étape non disponible dans cette version : clôture de la pré-facturation"_w);
-    if (e_.validerSansCloture) {
-        e_.cheminErreur = e_.jeu->membre('A').chemin();
-        instruction([&] { e_.jeu->valider(); });
-    } else {
-        e_.jeu->annuler();
-    }
-    nettoyerEcran();
+    CloturePrefacturation(p_, e_, services);
 }
 
 // A stop that leaves the program going: the previous files stay.
@@ -623,11 +616,7 @@ std::vector<std::vector<std::string>> lireLignesPrix(const std::string& chemin) 
 }
 
 void Cal1(Programme& p) {
-    lancerCal1(p, {});
-}
-
-void lancerCal1(Programme& p, const OptionsCal1& options) {
-    Prefacturation(p, options).executer();
+    Prefacturation(p).executer();
 }
 
 } // namespace pyl

@@ -7,9 +7,9 @@
 // skips the statement; any other error, a damaged month file or a patient file the reader cannot
 // read is its box, the file set rolled back, every file closed and the end of the program.
 // A refused run changes no cycle file; "Rien à facturer" is a completed run and leaves empty
-// files. The dossier loop (dossier_loop.h) writes the invoices into the set; the closing is not
-// built yet, so a run that retained dossiers stops after the loop and leaves the previous files
-// as they were, unless its options ask to put the loop's files in place.
+// files. The dossier loop (dossier_loop.h) writes the invoices into the set, the closing
+// (pre_billing_closing.h) the rest, and the set is put in place once the synthesis is shown. A
+// write of a cycle file that fails ends the run as an error: the previous files stay.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include "billing/rules/daily_fee.h"
 #include "billing/rules/dossier_selection.h"
 #include "billing/rules/invoice_records.h"
+#include "billing/rules/non_billed_listing.h"
 #include "billing/rules/pre_billing_parameters.h"
 #include "records/billing_lock.h"
 #include "records/cycle_file_set.h"
@@ -29,8 +30,9 @@ namespace pyl {
 
 class Programme;
 
-// The cycle files of a run, in their opening order, V last.
-inline constexpr std::string_view kLettresCycle = "ABCSEMRV";
+// The cycle files of a run, in their opening order, V next; F and H change only when the closing
+// gets to them, the others are emptied by every run that passes its checks.
+inline constexpr std::string_view kLettresCycle = "ABCSEMRVFH";
 
 struct EtatPrefacturation {
     ParametresPrefacturation parametres;
@@ -52,7 +54,6 @@ struct EtatPrefacturation {
     std::int32_t JoursFacturables = 0;
     std::int32_t JoursFactures = 0;
     std::int32_t JoursNonFactures = 0;
-    std::int32_t Factures = 0;
 
     std::optional<VerrouFacturation> verrou;
     std::unique_ptr<JeuFichiersCycle> jeu;
@@ -61,22 +62,16 @@ struct EtatPrefacturation {
     std::vector<std::string> ActesAFacturer; // form1.List3, in byte order
     std::vector<std::int16_t> DrapeauxActes; // index = position in ActesAFacturer + 1
     std::string MessageCouverture;
-    std::string ClesActesFactures; // what FAC<cycle>-M receives in one piece
+    std::string ClesActesFactures; // what FAC<cycle>-M receives in one write
     CompteursFacturation compteurs;
     AvertissementForfait avertissementForfait;
-    // Until the closing is built: put the loop's files in place instead of rolling them back.
-    bool validerSansCloture = false;
-};
-
-struct OptionsCal1 {
-    bool validerSansCloture = false;
+    TableStatistiques statistiques; // non-billed days by month and tiers-payant
+    std::int32_t DernierNumeroFacture = 0;
 };
 
 // The rows of the price grid after its title; none for a missing or empty file.
 std::vector<std::vector<std::string>> lireLignesPrix(const std::string& chemin);
 
 void Cal1(Programme& p);
-// Cal1 with options for its tests.
-void lancerCal1(Programme& p, const OptionsCal1& options);
 
 } // namespace pyl

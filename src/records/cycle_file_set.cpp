@@ -173,6 +173,14 @@ MembreJeu& JeuFichiersCycle::membre(char lettre) {
     throw std::out_of_range(std::string("pas de membre ") + lettre);
 }
 
+void JeuFichiersCycle::conserver(char lettre) {
+    MembreJeu& m = membre(lettre);
+    m.fermer();
+    std::string temporaire = m.temporaire_;
+    std::erase_if(membres_, [&](const auto& p) { return p.get() == &m; });
+    supprimerSansErreur(temporaire);
+}
+
 void JeuFichiersCycle::signaler(Etape etape, char lettre) const {
     if (observateur_) observateur_(etape, lettre);
 }

@@ -3,7 +3,8 @@
 // never the atomic replace's "~name.XXXXXX", which a start-up cleanup removes), and valider()
 // puts them all in place together. Until then every previous file stays byte for byte; a set
 // dropped without valider() (an error, the program's end unwinding) removes its temporaries.
-// Empty members are members: valider() puts an empty file in place.
+// Empty members are members: valider() puts an empty file in place. A member the run leaves
+// alone is kept out with conserver(): its previous file, or its absence, stays.
 // The renames hold across a kill through a journal ("~FAC501.CMP.jeu"), written and flushed
 // only once every member and the folder are flushed: recovery finishes the renames of a set
 // whose journal is complete and removes the temporaries of one without. Opening a set recovers
@@ -74,6 +75,8 @@ class JeuFichiersCycle {
     // A letter of the set (any other is std::out_of_range); usable until valider() or annuler().
     MembreJeu& membre(char lettre);
     bool ouvert() const { return etat_ == Etat::Ouvert; }
+    // The member leaves the set: its temporary goes, valider() leaves its file as it was.
+    void conserver(char lettre);
 
     // Puts every member in place. An error before the journal is written rolls the set back.
     void valider();

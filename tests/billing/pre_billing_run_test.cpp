@@ -36,8 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kReserve = "   Dossier réservé par un autre utilisateur "_w;
-const std::string kCloture =
-    "Étape non disponible dans cette version : clôture de la pré-facturation"_w;
 const std::string kRien = "Rien à facturer  !!!!   -   2023"_w;
 
 // The scripted Ui with two hooks: before a box is answered, and when pending events run.
@@ -235,8 +233,10 @@ TEST(Cal1, nothingToBillIsACompletedRunThatLeavesEmptyFiles) {
     Cal1(p);
     f.ui.verifierTermine();
 
+    // The closing is not reached: the B2 files' F and the payment file H stay.
     auto attendu = f.anciennesFactures();
-    for (auto& [nom, octets] : attendu) octets.clear();
+    for (auto& [nom, octets] : attendu)
+        if (nom != "FAC502-F.CMP" && nom != "FAC502-H.CMP") octets.clear();
     attendu["FAC502-V.CMP"] = "502 15032024\r\n";
     EXPECT_EQ(f.factures(), attendu);
 
@@ -257,11 +257,12 @@ TEST(Cal1, theStartScreenAndTheReportBannerAreLaidOut) {
     Programme& p = f.ouvrir();
     f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
     Form1& w = p.form1;
-    f.ui.avantMessage = [&](const std::string&) {
+    bool vu = false;
+    f.ui.evenements = [&] {
+        if (vu || w.Label2.caption() != "3-Dossier 2 rang :  1 sur  1") return;
+        vu = true;
         EXPECT_EQ(w.Label1.caption(),
                   std::string("Pré-facturation en cours de traitement.Veuillez patientez..."_w));
-        // The first box comes after the dossier loop, which shows its own progress.
-        EXPECT_EQ(w.Label2.caption(), "3-Dossier 2 rang :  1 sur  1");
         EXPECT_EQ(w.List1.top(), w.Text1.top() + w.Text1.height() + 1000);
         EXPECT_EQ(w.Command20.top(), w.List1.top() + 1100 + 150);
         EXPECT_EQ(w.Command1.left(), w.Command20.left() + 900 + 200);
@@ -278,27 +279,45 @@ TEST(Cal1, theStartScreenAndTheReportBannerAreLaidOut) {
         EXPECT_EQ(g.rowHeight(0), 600);
         EXPECT_TRUE(g.mergeRow(0));
     };
-    f.ui.message(kCloture);
     Cal1(p);
     f.ui.verifierTermine();
+    EXPECT_TRUE(vu);
 }
 
-TEST(Cal1, retainedDossiersStopAfterTheDossierLoopWithThePreviousFiles) {
+// Dossier 2's coverage line has no dates: its two days are listed, not billed.
+TEST(Cal1, aRunWithoutAnInvoiceEmptiesBAndFKeepsHAndShowsTheSynthesisWithZero) {
     Prefac f;
     Programme& p = f.ouvrir();
     f.mois(2023, 1, {{.dossier = 2, .jours = "PP"}});
     test::ecrireOctets(f.fichier("refactur"),
                        "Dossier\tDate\tTP\tCaisse\tCycle\r\n00009\t01012023\t\t\t501\r\n");
-    f.ui.message(kCloture);
     Cal1(p);
     f.ui.verifierTermine();
-    EXPECT_EQ(f.factures(), f.anciennesFactures());
+    auto attendu = f.anciennesFactures();
+    for (auto& [nom, octets] : attendu)
+        if (nom != "FAC502-H.CMP") octets.clear();
+    attendu["FAC502-V.CMP"] = "502 15032024\r\n";
+    EXPECT_EQ(f.factures(), attendu);
+    const Grid& g = p.form1.Grid2.grid();
+    EXPECT_EQ(g.textMatrix(1, 0), std::string(" [ 2 Journées facturables  ] \r\n"
+                                              " [ 0 Journées facturées ] \r\n"
+                                              " [ 2 Journées non facturées ] \r\n"
+                                              " [ 0 factures  ] "_w));
     // A re-billing row past the dossier count is listed, not billed.
     const auto& lignes = p.form1.List1.items();
     EXPECT_NE(std::find(lignes.begin(), lignes.end(),
                         std::string("Refacturation : dossier 9 inconnu, ligne ignorée"_w)),
               lignes.end());
     EXPECT_EQ(p.EtatEcran, 11);
+    Form1& w = p.form1;
+    EXPECT_EQ(w.Command23.caption(), "Actes doubles");
+    EXPECT_FALSE(w.Command23.enabled());
+    EXPECT_FALSE(w.Command24.enabled());
+    EXPECT_TRUE(w.Grid2.visible());
+    EXPECT_TRUE(w.List1.visible()); // it holds lines
+    EXPECT_EQ(w.Grid2.height(), w.List1.top() - 100);
+    EXPECT_EQ(g.textMatrix(g.rows() - 3, 0), "Total mois   2");
+    EXPECT_FALSE(p.ui.hourglass());
 }
 
 TEST(Cal1, deviceModeIsNotBuiltAndChangesNothing) {
@@ -327,7 +346,6 @@ TEST(Cal1, aMonthLockedElsewhereDuringTheHistoryReadingIsWaitedFor) {
         if (texte == "00002" + kReserve) autre.liberer();
     };
     f.ui.message("00002" + kReserve);
-    f.ui.message(kCloture);
     Cal1(p);
     f.ui.verifierTermine();
     EXPECT_TRUE(pris);
@@ -439,13 +457,12 @@ TEST(Cal1, aRunKilledWhileItWritesLeavesThePreviousFilesAndTheNextRunClearsItsTr
     pid_t enfant = ::fork();
     if (enfant == 0) {
         ::alarm(20);
-        // The set is written and still open when the run reaches its last box.
-        f.ui.avantMessage = [&](const std::string& texte) {
-            if (texte != kCloture) return;
+        // The set is being written while the dossier loop runs.
+        f.ui.evenements = [&] {
+            if (p.form1.Label2.caption().rfind("3-Dossier", 0) != 0) return;
             ::write(tube[1], "k", 1);
             for (;;) ::pause();
         };
-        f.ui.message(kCloture);
         Cal1(p);
         ::_exit(1);
     }
@@ -468,7 +485,8 @@ TEST(Cal1, aRunKilledWhileItWritesLeavesThePreviousFilesAndTheNextRunClearsItsTr
     Cal1(p);
     f.ui.verifierTermine();
     auto attendu = f.anciennesFactures();
-    for (auto& [nom, octets] : attendu) octets.clear();
+    for (auto& [nom, octets] : attendu)
+        if (nom != "FAC502-F.CMP" && nom != "FAC502-H.CMP") octets.clear();
     attendu["FAC502-V.CMP"] = "502 15032024\r\n";
     EXPECT_EQ(f.factures(), attendu);
 }

@@ -105,6 +105,20 @@ TEST_F(JeuCycle, validerPutsEveryMemberInPlaceTogether) {
     EXPECT_THROW(jeu.membre('A'), std::logic_error);
 }
 
+TEST_F(JeuCycle, aMemberKeptOutLeavesItsPreviousFileOrItsAbsence) {
+    JeuFichiersCycle jeu(dossier, "501", "CMP", kLettres);
+    jeu.membre('B').ajouter("neuf");
+    jeu.membre('C').ajouter("perdu");
+    jeu.conserver('C'); // written meanwhile: dropped with its temporary
+    jeu.conserver('H'); // had no file: still none
+    EXPECT_THROW(jeu.membre('C'), std::out_of_range);
+    jeu.valider();
+    Dossier d = attendu(0);
+    d["FAC501-A.CMP"] = "";
+    d["FAC501-B.CMP"] = "neuf";
+    EXPECT_EQ(lireDossier(), d);
+}
+
 TEST_F(JeuCycle, aMemberClosedByCloseAllIsOpenedAgainWithItsContent) {
     JeuFichiersCycle jeu(dossier, "501", "CMP", "A");
     jeu.membre('A').ajouter("avant ");
