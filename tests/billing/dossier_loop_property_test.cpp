@@ -58,6 +58,13 @@ struct ServicesTest : ServicesRun {
     [[noreturn]] void fatale(const std::string& texte, const std::string&) override {
         throw FinFatale{texte};
     }
+    [[noreturn]] void erreur(int numero) override {
+        throw FinFatale{"erreur " + std::to_string(numero)};
+    }
+    const AvertissementVerrou& avertissement() const override { return avertir_; }
+
+  private:
+    AvertissementVerrou avertir_ = [](const FileError& e) { throw e; };
 };
 
 struct Section {
