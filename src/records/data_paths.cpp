@@ -90,6 +90,36 @@ std::string cheminAuxil(std::string_view CheminDonnees, std::string_view Extensi
     return std::string(CheminDonnees) + "\\dossier0\\AUXIL." + std::string(ExtensionCible);
 }
 
+namespace {
+
+std::string cheminSecondStore(std::string_view CheminDonnees, std::string_view ExtensionCible,
+                              std::string_view NumeroDossier, std::string_view prefixe) {
+    return avecNomsSimples(std::string(CheminDonnees) + "\\ultimat0\\R" +
+                               std::string(derniers(NumeroDossier, 2)) + "\\" +
+                               std::string(prefixe) + std::string(NumeroDossier) + "." +
+                               std::string(ExtensionCible),
+                           {NumeroDossier, ExtensionCible});
+}
+
+} // namespace
+
+std::string cheminZoe(std::string_view CheminDonnees, std::string_view ExtensionCible,
+                      std::string_view NumeroDossier) {
+    return cheminSecondStore(CheminDonnees, ExtensionCible, NumeroDossier, "zoe");
+}
+
+std::string cheminZul(std::string_view CheminDonnees, std::string_view ExtensionCible,
+                      std::string_view NumeroDossier) {
+    return cheminSecondStore(CheminDonnees, ExtensionCible, NumeroDossier, "zul");
+}
+
+std::string cheminOld(std::string_view CheminDonnees, std::string_view ExtensionCible,
+                      std::string_view NumeroDossier) {
+    return avecNomsSimples(std::string(CheminDonnees) + "\\old" + std::string(NumeroDossier) + "." +
+                               std::string(ExtensionCible),
+                           {NumeroDossier, ExtensionCible});
+}
+
 std::string cheminFichierPresence(std::string_view CheminDonnees, std::string_view ExtensionCible,
                                   int annee, int mois) {
     std::string an = derniersChiffres(annee, 4);

@@ -1,7 +1,8 @@
 // The paths under the data root, built in one place from the login context: the root's own
 // files (`CheminDonnees`\<name>.<ExtensionCible>: guidefac, filemarq, PreFac, refactur,
 // verrou77, pyl--pi1, test199), the cycle's invoice files (factures\FAC<cycle>-<L>), the tables
-// (tables\...), the patient files (dossier0\...), the attendance months (base<yyy>\AD...), and
+// (tables\...), the patient files (dossier0\..., ultimat0\...), the attendance months
+// (base<yyy>\AD...), and
 // the prefix and site code of the outside folders.
 // A value from a table or a typed field that becomes one component of a path must be a plain
 // name (estNomSimple): a builder that joins such a component (a cycle, an extension, a table
@@ -50,6 +51,16 @@ std::string cheminDossier(std::string_view CheminDonnees, std::string_view Exten
                           std::string_view NumeroDossier);
 std::string cheminFixe(std::string_view CheminDonnees, std::string_view ExtensionCible);
 std::string cheminAuxil(std::string_view CheminDonnees, std::string_view ExtensionCible);
+
+// The second store: `CheminDonnees`\ultimat0\R<last 2 digits>\zoe<NumeroDossier>.<ExtensionCible>
+// and zul<NumeroDossier>, and the copy of an unreadable zoe, `CheminDonnees`\old<NumeroDossier>.
+// <ExtensionCible>. The number and the extension must be plain names (error 52).
+std::string cheminZoe(std::string_view CheminDonnees, std::string_view ExtensionCible,
+                      std::string_view NumeroDossier);
+std::string cheminZul(std::string_view CheminDonnees, std::string_view ExtensionCible,
+                      std::string_view NumeroDossier);
+std::string cheminOld(std::string_view CheminDonnees, std::string_view ExtensionCible,
+                      std::string_view NumeroDossier);
 
 // `CheminDonnees`\base<first 3 digits of the year>\AD<yyyy><mm>.<ExtensionCible>
 std::string cheminFichierPresence(std::string_view CheminDonnees, std::string_view ExtensionCible,

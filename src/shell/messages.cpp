@@ -1,5 +1,6 @@
 #include "shell/messages.h"
 
+#include "platform/grid/grid_archive.h"
 #include "platform/print/printer.h"
 #include "platform/text/numbered_error.h"
 #include "platform/text/numbers.h"
@@ -67,6 +68,8 @@ std::string descriptionErreur(int numero) {
         return "Erreur d'accès au chemin ou au fichier"_w;
     case 76:
         return "Chemin d'accès introuvable"_w;
+    case ErreurArchiveIllisible:
+        return "Format de fichier non valide";
     case 481:
         return "Image incorrecte";
     default:

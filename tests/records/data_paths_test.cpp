@@ -44,6 +44,9 @@ TEST(CheminsDonnees, everyFileOfTheDataRootHasItsPlace) {
         {cheminDossier("D:\\VBDEMQBT", "CMP", "00123"),
          "D:\\VBDEMQBT\\dossier0\\R23\\ZDO00123.CMP"},
         {cheminFixe("D:\\VBDEMQBT", "CMP"), "D:\\VBDEMQBT\\dossier0\\fixe.CMP"},
+        {cheminZoe("D:\\VBDEMQBT", "CMP", "00123"), "D:\\VBDEMQBT\\ultimat0\\R23\\zoe00123.CMP"},
+        {cheminZul("D:\\VBDEMQBT", "CMP", "04507"), "D:\\VBDEMQBT\\ultimat0\\R07\\zul04507.CMP"},
+        {cheminOld("D:\\VBDEMQBT", "CMP", "00123"), "D:\\VBDEMQBT\\old00123.CMP"},
         {cheminAuxil("D:\\VBDEMQBT", "CMP"), "D:\\VBDEMQBT\\dossier0\\AUXIL.CMP"},
         {cheminFichierPresence("D:\\VBDEMQBT", "CMP", 1995, 3),
          "D:\\VBDEMQBT\\base199\\AD199503.CMP"},
@@ -71,6 +74,8 @@ TEST(CheminsDonnees, aComponentThatIsNotAPlainNameIsBadName52BeforeAnythingIsOpe
     EXPECT_EQ(numero([&] { cheminFichierDonnees(connexion("D:\\VBWPKQBT", ".."), "guidefac"); }),
               ErreurNomIncorrect);
     EXPECT_EQ(numero([&] { cheminTableAppli(c, "..\\code"); }), ErreurNomIncorrect);
+    EXPECT_EQ(numero([&] { cheminZoe("D:\\VBWPKQBT", "CMP", "..\\12"); }), ErreurNomIncorrect);
+    EXPECT_EQ(numero([&] { cheminOld("D:\\VBWPKQBT", "C.M", "00012"); }), ErreurNomIncorrect);
 }
 
 TEST(CheminsDonnees, thePrefixIsWhatStandsBeforeTheFirstVBAndTheSiteTheThreeAfter) {

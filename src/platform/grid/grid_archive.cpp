@@ -69,9 +69,7 @@ std::string archiveEnMemoire(std::string_view membre, const std::string& nom,
     return octets;
 }
 
-} // namespace
-
-std::string readArchiveMember(std::string_view archive) {
+std::string lireMembre(std::string_view archive, bool seul) {
     std::string octets = lireFichier(archive);
     zip_error_t erreur;
     zip_error_init(&erreur);
@@ -82,7 +80,9 @@ std::string readArchiveMember(std::string_view archive) {
         zip_source_free(source);
         illisible(archive, messageZip(&erreur));
     }
-    if (zip_get_num_entries(za.get(), 0) < 1) illisible(archive, "no member");
+    zip_int64_t membres = zip_get_num_entries(za.get(), 0);
+    if (membres < 1) illisible(archive, "no member");
+    if (seul && membres > 1) illisible(archive, std::to_string(membres) + " membres");
     zip_stat_t etat;
     zip_stat_init(&etat);
     if (zip_stat_index(za.get(), 0, 0, &etat) != 0 || !(etat.valid & ZIP_STAT_SIZE))
@@ -105,6 +105,16 @@ std::string readArchiveMember(std::string_view archive) {
     if (texte.size() != etat.size)
         illisible(archive, "membre plus court que sa taille " + std::to_string(etat.size));
     return texte;
+}
+
+} // namespace
+
+std::string readArchiveMember(std::string_view archive) {
+    return lireMembre(archive, false);
+}
+
+std::string readSoleArchiveMember(std::string_view archive) {
+    return lireMembre(archive, true);
 }
 
 void loadGridArchive(Grid& grid, std::string_view archive) {

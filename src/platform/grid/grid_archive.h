@@ -23,6 +23,9 @@ inline constexpr std::size_t kTailleMembreMaximale = std::size_t(16) << 20;
 
 // The bytes of the archive's member.
 std::string readArchiveMember(std::string_view chemin);
+// The same, for a reader that takes an archive of several members as damaged: it could not tell
+// which one the writer meant (ErreurArchiveIllisible).
+std::string readSoleArchiveMember(std::string_view chemin);
 
 // The member loaded as tab text (loadTabText's rules).
 void loadGridArchive(Grid& grid, std::string_view chemin);

@@ -56,6 +56,12 @@ TEST(GridArchive, readsTheMemberAnotherProgramWrote) {
     ASSERT_EQ(g.rows(), 4);
     EXPECT_EQ(g.cols(), 1);
     EXPECT_EQ(g.textMatrix(3, 0), "15021990");
+    try {
+        readSoleArchiveMember(fichier.string());
+        FAIL() << "a reader of one member only took one of two";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.numero(), ErreurArchiveIllisible);
+    }
 }
 
 TEST(GridArchive, errorsNameTheArchive) {
