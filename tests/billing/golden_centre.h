@@ -1,11 +1,14 @@
 // The centre of the dossier loop's golden files: one section billing 12.50 a day in 2024 with a
 // daily fee, the B2 layouts, three dossiers (an ordinary one across a month end, a CMU one
-// without NIR, an AME one with a wrong key whose fund the table lacks), and the helpers that
-// write the expected records from their layouts.
+// without NIR, an AME one with a wrong key whose fund the table lacks), on demand a fourth one
+// sent by a destination row, and the helpers that write the expected records from their layouts.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "billing/pre_billing_run.h"
 #include "centre/centre_builder.h"
@@ -52,10 +55,18 @@ inline std::string ligneActe(std::string_view aaaammjj, bool suitLaVeille, int s
            t(std::to_string(slot), 4) + "    ";
 }
 
+struct OptionsGolden {
+    // Dossier 4, BIANCHI, tiers-payant 3 and fund 753: a Corsican NIR, two slots in January
+    // with two acts on the 10th, and the destination row that sends its invoice.
+    bool quatriemeDossier = false;
+};
+
 // One centre section billing 12.50 a day in 2024 with a daily fee, the B2 layouts, no
-// destination row; three dossiers: an ordinary one with days across the end of January, a
-// CMU one without NIR, an AME one with a wrong key whose fund the table lacks.
+// destination row unless dossier 4 is asked for; three dossiers: an ordinary one with days across
+// the end of January, a CMU one without NIR, an AME one with a wrong key whose fund the table
+// lacks.
 struct Golden {
+    const OptionsGolden options;
     test::DossierTemporaire dossier;
     test::Centre centre{dossier.chemin()};
     RecordingPrinters imprimantes;
@@ -63,7 +74,7 @@ struct Golden {
     HorlogeFixe horloge{{{2024, 3, 15}, 10, 0, 0}};
     std::unique_ptr<Programme> p;
 
-    Golden() {
+    explicit Golden(OptionsGolden o = {}) : options(o) {
         imprimantes.add("Imprimante du poste");
         centre.cible(test::kCentreNord);
         centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
@@ -87,27 +98,37 @@ struct Golden {
         test::LigneTable martin = couverture("2160275123456", "58", "", "751", "1");
         martin.push_back({"CEN1", "12"});
         martin.push_back({"DAT7", "03012024"});
-        test::ecrireDossiers(
-            centre, test::kCentreNord,
-            {{.numero = 1,
-              .identite = {{"NOM1", "MARTIN"},
-                           {"PRE1", "Léa"_w},
-                           {"DAT1", "02012024"},
-                           {"DAT3", "14022016"},
-                           {"RAN1", "1"},
-                           {"ANN1", "1"}},
-              .prisesEnCharge = {martin}},
-             {.numero = 2,
-              .identite = {{"NOM1", "PETIT"}, {"PRE1", "Tom"}, {"DAT3", "03052017"}, {"ANN1", "1"}},
-              .prisesEnCharge = {couverture("", "", "CMU", "751", "2")}},
-             {.numero = 3,
-              .identite =
-                  {{"NOM1", "ROUX"}, {"PRE1", "Inès"_w}, {"DAT3", "20082018"}, {"ANN1", "1"}},
-              .prisesEnCharge = {couverture("1150375234567", "01", "AME", "752", "1")}}});
-        test::ecrireMoisPresence(centre, test::kCentreNord, 2024, 1,
-                                 {{.dossier = 1, .jours = "....P........................PP"},
-                                  {.dossier = 2, .jours = ".........PP"},
-                                  {.dossier = 3, .jours = "..............P"}});
+        std::vector<test::DescriptionDossier> dossiers{
+            {.numero = 1,
+             .identite = {{"NOM1", "MARTIN"},
+                          {"PRE1", "Léa"_w},
+                          {"DAT1", "02012024"},
+                          {"DAT3", "14022016"},
+                          {"RAN1", "1"},
+                          {"ANN1", "1"}},
+             .prisesEnCharge = {martin}},
+            {.numero = 2,
+             .identite = {{"NOM1", "PETIT"}, {"PRE1", "Tom"}, {"DAT3", "03052017"}, {"ANN1", "1"}},
+             .prisesEnCharge = {couverture("", "", "CMU", "751", "2")}},
+            {.numero = 3,
+             .identite =
+                 {{"NOM1", "ROUX"}, {"PRE1", "Inès"_w}, {"DAT3", "20082018"}, {"ANN1", "1"}},
+             .prisesEnCharge = {couverture("1150375234567", "01", "AME", "752", "1")}}};
+        std::vector<test::DescriptionFiche> janvier{
+            {.dossier = 1, .jours = "....P........................PP"},
+            {.dossier = 2, .jours = ".........PP"},
+            {.dossier = 3, .jours = "..............P"}};
+        if (options.quatriemeDossier) {
+            dossiers.push_back(
+                {.numero = 4,
+                 .identite =
+                     {{"NOM1", "BIANCHI"}, {"PRE1", "Ange"}, {"DAT3", "03072017"}, {"ANN1", "1"}},
+                 .prisesEnCharge = {couverture("180072A004017", "51", "", "753", "3")}});
+            janvier.push_back({.dossier = 4, .jours = "........PP"});
+            janvier.push_back({.dossier = 4, .jours = ".........PP"});
+        }
+        test::ecrireDossiers(centre, test::kCentreNord, dossiers);
+        test::ecrireMoisPresence(centre, test::kCentreNord, 2024, 1, janvier);
         test::ecrireMoisPresence(centre, test::kCentreNord, 2024, 2,
                                  {{.dossier = 1, .jours = "P"}});
         utiliseHorloge(&horloge);
@@ -133,19 +154,32 @@ struct Golden {
         p->EtatEcran = 1;
         p->NumeroCycle = "502";
         ChargeModelesB2(p->champsB2);
-        // The tables are the test's own, and no destination row carries an invoice.
+        // The tables are the test's own; without dossier 4 no destination row carries an
+        // invoice, with it one row takes tiers-payant 3 and fund 753.
         p->TableTeletrans = {};
+        if (options.quatriemeDossier) {
+            DestinataireTeletransmission rangee;
+            rangee[1] = "CMP";
+            rangee[3] = "03";
+            rangee[4] = "1";
+            rangee[5] = "753";
+            rangee[9] = "754";
+            rangee[20] = "07";
+            p->TableTeletrans.lignes = {rangee};
+        }
         p->tables = {};
         TablesCentre& tables = p->tables;
         tables.NombreSections = 1;
-        tables.ListeTiersPayants = "<001><002>";
+        tables.ListeTiersPayants = options.quatriemeDossier ? "<001><002><003>" : "<001><002>";
         tables.EnteteSections[2][1] = "750 000 001";
         tables.ModeTraitementSection[1] = "19";
         tables.DisciplineSection[1] = "100";
         tables.CodeActeSection[1] = "AMS";
         tables.ForfaitSection[1] = 1;
         tables.TablePrix[1][2024 - kPremiereAnneePrix] = "01011231    12.50";
-        for (auto [regime, caisse] : {std::pair{"1", "751"}, {"2", "751"}}) {
+        std::vector<std::pair<std::string, std::string>> caisses{{"1", "751"}, {"2", "751"}};
+        if (options.quatriemeDossier) caisses.push_back({"3", "753"});
+        for (const auto& [regime, caisse] : caisses) {
             AdresseCaisse a;
             a.champ[2] = regime;
             a.champ[3] = caisse;
@@ -170,24 +204,36 @@ struct Golden {
     }
 };
 
-// The internal header of an invoice of this centre (no destination row, section 1 "A").
+// The internal header of an invoice of this centre (section 1 "A"). Without a destination row
+// the destination régime and fund are the invoice's, followed by "000"; with the row, its first
+// régime code and its field 9, followed by blanks.
 struct Entete {
     std::string tiers, caisse, nir12, dossier, mois, premiere, derniere, nom, prenom, rembourse;
+    std::string destination = tiers + caisse + "000";
 };
 inline std::string enteteInterne(const Entete& e) {
-    return e.tiers + e.caisse + "000" // destination régime and fund from the invoice
-           + "00" + "2" + "20241" + "100" + e.caisse + " " + t("", 5) + e.nir12 + e.dossier + "01" +
-           e.mois + t("", 15) + t(e.premiere, 5) + t(e.derniere, 5) + t(e.nom, 12) +
-           t(e.prenom, 12) + "1" + t("", 16) + t(e.rembourse, 8) + "1" + t("", 3) + "A";
+    return e.destination + "00" + "2" + "20241" + "100" + e.caisse + " " + t("", 5) + e.nir12 +
+           e.dossier + "01" + e.mois + t("", 15) + t(e.premiere, 5) + t(e.derniere, 5) +
+           t(e.nom, 12) + t(e.prenom, 12) + "1" + t("", 16) + t(e.rembourse, 8) + "1" + t("", 3) +
+           "A";
+}
+
+// An invoice record as the lot preparation completes it: its row, lot and number, its group.
+inline std::string avecZones(std::string facture, std::string_view rangLotNumero,
+                             std::string_view groupe) {
+    facture.replace(49, 15, rangLotNumero);
+    facture.replace(124, 3, groupe);
+    return facture;
 }
 
 struct Type2 {
     std::string nir, cle, dossier, caisse, centre, datePec, hosp, naissance, sortie, contrat,
         mutuelle;
+    std::string grReg = "00"; // the destination row's scheme code
 };
 inline std::string type2(const Type2& v) {
     return "2" + n("750000001", 9) + t(" " + v.nir, 14) + n(v.cle, 2) + "000" + "000000000" + "1" +
-           n(v.dossier, 9) + "00" + v.caisse + v.centre + "3" + v.datePec + "000000" + v.caisse +
+           n(v.dossier, 9) + v.grReg + v.caisse + v.centre + "3" + v.datePec + "000000" + v.caisse +
            "000" + "10" + "2" + v.hosp + n("", 9) + " " + v.naissance + "1" + v.hosp + v.sortie +
            "01" + n(v.contrat, 2) + t(v.mutuelle, 10);
 }

@@ -33,13 +33,6 @@ DestinataireTeletransmission ligneCmp() {
     return l;
 }
 
-std::string avecZones(std::string facture, std::string_view rangLotNumero,
-                      std::string_view groupe) {
-    facture.replace(49, 15, rangLotNumero);
-    facture.replace(124, 3, groupe);
-    return facture;
-}
-
 std::string lire(const fs::path& chemin) {
     return test::lireOctets(chemin);
 }
