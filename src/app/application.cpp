@@ -2,6 +2,7 @@
 
 #include "billing/pre_billing_run.h"
 #include "documents/invoice_list.h"
+#include "documents/official_form_invoices.h"
 #include "platform/files/open_file.h"
 #include "shell/programme.h"
 
@@ -13,7 +14,9 @@ Application::Application(Ui& ui, InstallationSettings reglages, Printers& imprim
     // The tiles' procedures of the billing, documents and teletransmission subsystems are
     // plugged into programme_->etapesMenu here as they are built; until then a tile says so.
     programme_->etapesMenu.Cal1 = Cal1;
-    programme_->etapesMenu.ListeFacturesCycle = [](Programme& p) { ListeFacturesCycle(p); };
+    programme_->etapesMenu.ListeFacturesCycle = [](Programme& p) {
+        ListeFacturesCycle(p, {.cal6 = [](Programme& q) { cal6(q); }});
+    };
 }
 
 Application::~Application() = default;
