@@ -349,7 +349,7 @@ FactureFormulaire ImpressionFormulaire::lireFacture(int ligne, RecordFile& actes
 
     std::string chemin =
         cheminDossier(p_.connexion.CheminDonnees, p_.connexion.ExtensionCible, f.NumeroDossier);
-    if (!existe(chemin)) throw refus("dossier " + f.NumeroDossier + " absent (" + chemin + ")");
+    if (!existe(chemin)) throw refus("dossier " + f.NumeroDossier + " absent");
     f.dossier = lecture(p_.connexion, p_.masques, f.NumeroDossier, kSegmentCouverture,
                         avertissementVerrou(p_.ui, "cal6"));
     f.ligneCouverture = int(valeur(e, 46, 2));
