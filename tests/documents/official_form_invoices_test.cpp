@@ -9,6 +9,7 @@
 #include "centre/centre_patients.h"
 #include "documents/invoice_list.h"
 #include "documents/invoice_list_fixture.h"
+#include "platform/print/wmf_player.h"
 #include "platform/text/windows1252.h"
 #include "shell/programme.h"
 
@@ -367,4 +368,17 @@ TEST(FacturesFormulaire, anInvoiceTheFormCannotPrintEndsTheDocumentWithoutDrawin
         EXPECT_FALSE(test::lireOctets(f.preFac()).empty()) << c.message;
         EXPECT_TRUE(f.p->form1.grille5.visible()) << c.message;
     }
+}
+
+TEST(FacturesFormulaire, theDemoFormPictureIsAMetafileThePlayerDraws) {
+    Metafile m = readMetafile(test::imageFormulaireFactures(), "11495.wmf");
+    EXPECT_DOUBLE_EQ(m.width, 15800);
+    EXPECT_DOUBLE_EQ(m.height, 11000);
+    int boites = 0, textes = 0;
+    for (const MetafileShape& s : m.shapes) {
+        boites += s.kind == MetafileShape::Kind::Box && s.outline && !s.fill;
+        textes += s.kind == MetafileShape::Kind::Text && !s.text.empty();
+    }
+    EXPECT_EQ(boites, 8);
+    EXPECT_EQ(textes, 8);
 }
