@@ -3,6 +3,7 @@
 #include "billing/cycle_marking_run.h"
 #include "billing/pre_billing_run.h"
 #include "documents/invoice_list.h"
+#include "documents/official_form_invoices.h"
 #include "platform/files/open_file.h"
 #include "shell/programme.h"
 #include "teletransmission/b2_files_grid.h"
@@ -16,7 +17,9 @@ Application::Application(Ui& ui, InstallationSettings reglages, Printers& imprim
     // The tiles' procedures of the billing, documents and teletransmission subsystems are
     // plugged into programme_->etapesMenu here as they are built; until then a tile says so.
     programme_->etapesMenu.Cal1 = Cal1;
-    programme_->etapesMenu.ListeFacturesCycle = [](Programme& p) { ListeFacturesCycle(p); };
+    programme_->etapesMenu.ListeFacturesCycle = [](Programme& p) {
+        ListeFacturesCycle(p, {.cal6 = [](Programme& q) { cal6(q); }});
+    };
     programme_->etapesMenu.marquage = marquage;
     programme_->etapesMenu.demarquage = demarquage;
     programme_->etapesMenu.DemarquerCycle = DemarquerCycle;

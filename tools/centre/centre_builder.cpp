@@ -177,6 +177,8 @@ void Centre::ecrireInstallation() const {
         ecrireFichier(racine_ / "winlogo.bmp", imageBmp(400, 300, 0x804000));
         ecrireFichier(racine_ / "winlogo1.bmp", imageBmp(400, 300, 0xF0E0C0));
         ecrireFichiersFenetrePrincipale(racine_);
+        ecrireFichier(racine_ / "11495.wmf", imageFormulaireFactures());
+        ecrireFichier(racine_ / "11495a.wmf", imageFormulaireFactures());
     }
 }
 

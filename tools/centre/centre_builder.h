@@ -57,6 +57,9 @@ struct DescriptionInstallation {
 
 // A .bmp file of one colour (&H00bbggrr), 24 bits a pixel.
 std::string imageBmp(int largeur, int hauteur, std::uint32_t couleur);
+// The demo's invoice form picture (11495.wmf, 11495a.wmf): a placeable metafile of our own, grey
+// boxes and titles where the invoice's fields print, drawn for the demo only.
+std::string imageFormulaireFactures();
 
 class Centre {
   public:
