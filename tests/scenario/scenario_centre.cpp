@@ -8,7 +8,11 @@
 //   reponses   une-cible with previous answers of the parameter dialog: those of "file95-U" in
 //              basic, those of "pyl-77" beside the program, where older installations kept them;
 //   prefacturation  une-cible with the demonstration patients and their attendance months,
-//              the cycle guide (cycles 501 to 505 unmarked) and `refactur`, for tile 1.
+//              the cycle guide (cycles 501 to 505 unmarked) and `refactur`, for tile 1;
+//   prefacture prefacturation with cycle 501 pre-billed (centre_cycle.h): two destination rows
+//              of the establishment, its invoice files and January 2026's billed days "P", and
+//              the answers of "file95-4" left by the cycle before;
+//   marque     prefacture once tile 6 has marked cycle 501.
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,7 @@
 #include <string_view>
 
 #include "centre/centre_builder.h"
+#include "centre/centre_cycle.h"
 #include "centre/centre_main_window.h"
 #include "centre/centre_patients.h"
 #include "centre/centre_tables.h"
@@ -46,8 +51,8 @@ void ecrire(const std::filesystem::path& fichier, const std::string& octets) {
 int main(int argc, char** argv) {
     using namespace pyl;
     if (argc != 3) {
-        std::cerr
-            << "usage : pyl_scenario_centre <dossier> vierge|une-cible|reponses|prefacturation\n";
+        std::cerr << "usage : pyl_scenario_centre <dossier> "
+                     "vierge|une-cible|reponses|prefacturation|prefacture|marque\n";
         return 2;
     }
     try {
@@ -56,7 +61,9 @@ int main(int argc, char** argv) {
         test::Centre centre(dossier);
         centre.lecteur('D');
         centre.installation({.utilisateur = "ACCUEIL", .motDePasse = "SOLEIL", .codeAcces = "CLE"});
-        bool cible = genre == "une-cible" || genre == "reponses" || genre == "prefacturation";
+        bool cycle = genre == "prefacture" || genre == "marque";
+        bool cible =
+            cycle || genre == "une-cible" || genre == "reponses" || genre == "prefacturation";
         if (cible) {
             centre.poste("1");
             centre.cible(test::kCentreNord);
@@ -69,10 +76,18 @@ int main(int argc, char** argv) {
             test::preparerCibleFenetrePrincipale(
                 centre, 0, test::destinationDeDemonstration("CMPP nord"), "CMP");
         }
-        if (genre == "prefacturation") {
+        if (genre == "prefacturation" || cycle) {
             test::ecrirePatientsDeDemonstration(centre, test::kCentreNord);
             test::ecrireFacturationDeDemonstration(centre, test::kCentreNord);
         }
+        if (cycle) {
+            test::ecrireCyclePrefacture(centre, test::kCentreNord, 0);
+            // The B2 dialog's answers of the cycle before, as a workstation in use keeps them.
+            ecrire(
+                centre.dossierBasic() / "file95-4.CMP",
+                ligneDeReponses({"1", "Imprimante d'essai", "H", "9", "500", "15012026", "NON"}));
+        }
+        if (genre == "marque") test::ecrireCycleMarque(centre, test::kCentreNord);
         if (genre == "reponses") {
             ecrire(centre.dossierBasic() / "file95-U.CMP",
                    ligneDeReponses({"2", "ANCIENNE IMPRIMANTE", "H", "8", "", "15122026", "OUI", "",
