@@ -3,7 +3,8 @@
 // (FINESS 750123456 and 750987654, transmission folder TELETRANS), FAC501-B with invoice A
 // (row 1, lot 7, two act lines), B (row 2, lot 3, one act line) and C (row 1, lot 8, none), in
 // that order, FAC501-C with their act lines, and the expected B2 files written record by record
-// from the writer's tables. Header only.
+// from the writer's tables (the invoice records themselves are centre/centre_cycle.h's). Header
+// only.
 #pragma once
 
 #include <filesystem>
