@@ -12,6 +12,11 @@
 //              more destination rows of the establishment that take the régimes 1 and 2, and
 //              two dossiers whose days are not all billed (one coverage line with its rights
 //              closed, two lines of which the last has no tiers-payant).
+//   prefacture prefacturation, without its dossiers 6 and 7 and its two more rows, with cycle 501
+//   pre-billed (centre_cycle.h): two destination rows
+//              of the establishment, its invoice files and January 2026's billed days "P", and
+//              the answers of "file95-4" left by the cycle before;
+//   marque     prefacture once tile 6 has marked cycle 501.
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "centre/centre_builder.h"
+#include "centre/centre_cycle.h"
 #include "centre/centre_main_window.h"
 #include "centre/centre_patients.h"
 #include "centre/centre_tables.h"
@@ -156,8 +162,8 @@ void ecrireDestinationsPrefacturation(const pyl::test::Centre& centre) {
 int main(int argc, char** argv) {
     using namespace pyl;
     if (argc != 3) {
-        std::cerr
-            << "usage : pyl_scenario_centre <dossier> vierge|une-cible|reponses|prefacturation\n";
+        std::cerr << "usage : pyl_scenario_centre <dossier> "
+                     "vierge|une-cible|reponses|prefacturation|prefacture|marque\n";
         return 2;
     }
     try {
@@ -166,7 +172,9 @@ int main(int argc, char** argv) {
         test::Centre centre(dossier);
         centre.lecteur('D');
         centre.installation({.utilisateur = "ACCUEIL", .motDePasse = "SOLEIL", .codeAcces = "CLE"});
-        bool cible = genre == "une-cible" || genre == "reponses" || genre == "prefacturation";
+        bool cycle = genre == "prefacture" || genre == "marque";
+        bool cible =
+            cycle || genre == "une-cible" || genre == "reponses" || genre == "prefacturation";
         if (cible) {
             centre.poste("1");
             centre.cible(test::kCentreNord);
@@ -179,12 +187,22 @@ int main(int argc, char** argv) {
             test::preparerCibleFenetrePrincipale(
                 centre, 0, test::destinationDeDemonstration("CMPP nord"), "CMP");
         }
-        if (genre == "prefacturation") {
+        if (genre == "prefacturation" || cycle) {
             test::ecrirePatientsDeDemonstration(centre, test::kCentreNord);
             test::ecrireFacturationDeDemonstration(centre, test::kCentreNord);
-            ecrireDossiersNonFactures(centre, test::kCentreNord);
-            ecrireDestinationsPrefacturation(centre);
+            if (genre == "prefacturation") {
+                ecrireDossiersNonFactures(centre, test::kCentreNord);
+                ecrireDestinationsPrefacturation(centre);
+            }
         }
+        if (cycle) {
+            test::ecrireCyclePrefacture(centre, test::kCentreNord, 0);
+            // The B2 dialog's answers of the cycle before, as a workstation in use keeps them.
+            ecrire(
+                centre.dossierBasic() / "file95-4.CMP",
+                ligneDeReponses({"1", "Imprimante d'essai", "H", "9", "500", "15012026", "NON"}));
+        }
+        if (genre == "marque") test::ecrireCycleMarque(centre, test::kCentreNord);
         if (genre == "reponses") {
             ecrire(centre.dossierBasic() / "file95-U.CMP",
                    ligneDeReponses({"2", "ANCIENNE IMPRIMANTE", "H", "8", "", "15122026", "OUI", "",

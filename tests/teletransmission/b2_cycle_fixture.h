@@ -3,7 +3,8 @@
 // (FINESS 750123456 and 750987654, transmission folder TELETRANS), FAC501-B with invoice A
 // (row 1, lot 7, two act lines), B (row 2, lot 3, one act line) and C (row 1, lot 8, none), in
 // that order, FAC501-C with their act lines, and the expected B2 files written record by record
-// from the writer's tables. Header only.
+// from the writer's tables (the invoice records themselves are centre/centre_cycle.h's). Header
+// only.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "centre/centre_cycle.h"
 #include "platform/text/windows1252.h"
 #include "records/b2_layouts.h"
 #include "support/main_window_fixture.h"
@@ -21,134 +23,6 @@
 namespace pyl::test::b2 {
 
 namespace fs = std::filesystem;
-
-// A 128-byte record written field by field; a slip in the test's own widths fails loudly.
-inline std::string enr(std::initializer_list<std::string_view> champs) {
-    std::string r;
-    for (std::string_view c : champs) r += c;
-    if (r.size() != 128) throw std::logic_error("test record of " + std::to_string(r.size()));
-    return r;
-}
-
-inline std::string blancs(std::size_t n) {
-    return std::string(n, ' ');
-}
-
-// An invoice record: the internal header by its zones, then the stored type 2 and type 5.
-struct Facture {
-    std::string rang = "1";
-    std::string lot = "7";
-    std::string numero = "005010001";
-    std::string premiere = "1";
-    std::string derniere = "2";
-    std::string groupe = "  1";
-    std::string type2;
-    std::string type5;
-
-    std::string texte() const {
-        std::string f(128, ' ');
-        auto placer = [&f](std::size_t position, std::string_view valeur) {
-            f.replace(position - 1, valeur.size(), valeur);
-        };
-        placer(1, "01381");
-        placer(9, "00");
-        placer(11, "1");
-        placer(12, "20261");
-        placer(17, "100");
-        placer(20, "381");
-        placer(23, "O");
-        placer(41, "00012");
-        placer(50, rang);
-        placer(53, lot);
-        placer(56, numero);
-        placer(65, premiere);
-        placer(70, derniere);
-        placer(75, "DUPONT");
-        placer(87, "JEAN");
-        placer(125, groupe);
-        placer(128, "A");
-        return f + type2 + type5;
-    }
-};
-
-// Stored type 2 and type 5 records; the zones the writer replaces or leaves hold other values.
-inline const std::string kType2A = enr({"2",         "000000016", " 1850375123456",
-                                        "42",        "123",       "000000000",
-                                        "1",         "000000012", "01",
-                                        "381",       "3800",      "3",
-                                        "260105",    "000000",    "381",
-                                        "999",       "77",        "2",
-                                        "260105",    "123456789", "Q",
-                                        "150310",    "1",         "260105",
-                                        "260128",    "01",        "00",
-                                        "         M"});
-inline const std::string kType2C = enr({"2",       "000000016", " 2990175123456",
-                                        "11",      "000",       "000000000",
-                                        "1",       "000000015", "01",
-                                        "381",     "3800",      "3",
-                                        "260201",  "000000",    "381",
-                                        "000",     "10",        "2",
-                                        "260201",  "000000000", " ",
-                                        "120620",  "1",         "260201",
-                                        "260201",  "01",        "00",
-                                        blancs(10)});
-inline const std::string kType5A =
-    enr({"5", "000000016", " 1850375123456", "42", "000", "000000000", "002", "00048000",
-         "00045600", "11111111", "22222222", "00002400", "00000250", "33333333",
-         "ZZZZZZZZZZZZZZZZZ", "00048250", "XXXXXX"});
-inline const std::string kType5C =
-    enr({"5", "000000016", " 2990175123456", "11", "000", "000000000", "000", "00000000",
-         "00000800", "00000000", "00000000", "00000000", "00000000", "00000000", blancs(17),
-         "00001000", blancs(6)});
-inline const std::string kLignesC = enr({"3",       "000000004", " 1850375123456",
-                                         "42",      "123",       "000000000",
-                                         "19",      "189",       "260105",
-                                         "260107",  "CMPP ",     "003",
-                                         "Z",       "00999",     "R",
-                                         "55555",   "0012000",   "00036000",
-                                         "100",     "00036000",  "00036000",
-                                         "1111111", "PPP",       "G",
-                                         "X",       "0000000"}) +
-                                    enr({"3",       "000000004", " 1850375123456",
-                                         "42",      "000",       "000000000",
-                                         "19",      "189",       "260112",
-                                         "260112",  "CMPP ",     "001",
-                                         " ",       "00100",     "R",
-                                         "00000",   "0012000",   "00012000",
-                                         "080",     "00009600",  "00012250",
-                                         "0000000", "   ",       " ",
-                                         " ",       "0000250"}) +
-                                    enr({"3",       "000000007", " 1850375123456",
-                                         "42",      "000",       "000000000",
-                                         "19",      "189",       "260110",
-                                         "260110",  "CMPP ",     "001",
-                                         " ",       "00100",     "R",
-                                         "00000",   "0012000",   "00012000",
-                                         "100",     "00012000",  "00012000",
-                                         "0000000", "   ",       " ",
-                                         " ",       "0000000"});
-
-inline std::vector<std::string> facturesCycle() {
-    Facture a;
-    a.type2 = kType2A;
-    a.type5 = kType5A;
-    Facture b = a;
-    b.rang = "2";
-    b.lot = "3";
-    b.numero = "005010002";
-    b.premiere = b.derniere = "3";
-    b.groupe = "  2";
-    b.type5.replace(38, 3, "001");
-    Facture c;
-    c.lot = "8";
-    c.numero = "005010003";
-    c.premiere = "4";
-    c.derniere = "3";
-    c.groupe = "  3";
-    c.type2 = kType2C;
-    c.type5 = kType5C;
-    return {a.texte(), b.texte(), c.texte()};
-}
 
 inline DestinataireTeletransmission ligneTeletrans(std::string finess) {
     DestinataireTeletransmission l{};
