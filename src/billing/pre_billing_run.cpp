@@ -160,9 +160,7 @@ void Prefacturation::lireReponses() {
 void Prefacturation::ecranDepart() {
     const double EL = p_.EchelleLargeur, EH = p_.EchelleHauteur;
     const Frame& cadre = w_.Frame3;
-    double gauche = w_.Picture1.exists(0) ? w_.Picture1[0].left() : 0;
-    w_.Text1.move(gauche + 20 * EL, 250 * EH, cadre.width() - 300 * EL,
-                  cadre.height() / 2 - 600 * EH);
+    w_.placerRapport();
 
     Grid& rapport = w_.Grid2.grid();
     w_.Grid2.setVisible(false);

@@ -149,6 +149,9 @@ class Form1 : public Form {
     void listerFichiersB2Cycle();
     // Grey button, reset, splash shown.
     void reinitialiser();
+    // The report's place in the working area, where the pre-billing's start screen puts it. The
+    // window's design gives it none, and the other runs write into it without placing it.
+    void placerRapport();
 
   private:
     // The load's steps, in their order.

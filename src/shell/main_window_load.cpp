@@ -122,6 +122,7 @@ void Form1::Form_Load() {
     grille5.setTop(100);
     grille5.setHeight(Frame3.height() - Command4.height() - 100 - 300 * p_.EchelleHauteur);
     disposerTuiles();
+    placerRapport();
     chargerTableTeletrans();
     afficherMarqueurs();
     p_.ui.doEvents();
@@ -307,6 +308,13 @@ void Form1::disposerValidation() {
     Command4.setLeft(30);
     Command4.setTop(Frame3.height() - Command4.height() - 100 * EH);
     Command4.setCaption("OK");
+}
+
+void Form1::placerRapport() {
+    const double EL = p_.EchelleLargeur, EH = p_.EchelleHauteur;
+    double gauche = Picture1.exists(0) ? Picture1[0].left() : 0;
+    Text1.move(gauche + 20 * EL, 250 * EH, Frame3.width() - 300 * EL,
+               Frame3.height() / 2 - 600 * EH);
 }
 
 void Form1::disposerTuiles() {
