@@ -71,6 +71,8 @@ struct Formulaire : ListeCycle {
     std::function<void(std::string_view)> pendantFacture;
     // The bytes of 11495.wmf.
     std::string image = imageFormulaire();
+    // The answers' shifts of the printed fields.
+    std::string dx = "-100", dy = "+200";
 
     Formulaire() {
         ecrireMasques(centre, masquesStandard());
@@ -150,8 +152,8 @@ struct Formulaire : ListeCycle {
         auto& r = p->ReponsesParametres;
         r[6][2] = "15032024";
         r[7][2] = " oui";
-        r[10][2] = "-100";
-        r[11][2] = "+200";
+        r[10][2] = dx;
+        r[11][2] = dy;
         r[12][2] = " dr martin ";
         r[13][2] = " 123 456 789 00012 ";
         r[14][2] = "a-12";
