@@ -14,6 +14,8 @@
 #include "desktop/qt_style.h"
 #include "desktop/qt_text.h"
 #include "platform/files/file_error.h"
+#include "platform/files/file_system.h"
+#include "platform/print/wmf_player.h"
 #include "platform/ui/picture.h"
 
 namespace pyl {
@@ -219,12 +221,30 @@ void QtPrinter::drawPicture(const std::string& path, int x, int y, std::optional
                             std::optional<int> height) {
     std::filesystem::path f = cheminHote(path);
     if (!std::filesystem::is_regular_file(f)) throw FileError(ErreurFichierAbsent, path);
-    if (majuscules(f.extension().string()) == ".WMF") return; // drawn by a player of its own, later
+    if (majuscules(f.extension().string()) == ".WMF") {
+        dessinerMetafichier(readMetafile(lireFichierHote(f, path), path), x, y, width, height);
+        return;
+    }
     QImage image(QString::fromStdString(f.string()));
     if (image.isNull()) throw FileError(ErreurImageIncorrecte, path);
     double l = width && height ? *width : image.width() * 15.0;
     double h = width && height ? *height : image.height() * 15.0;
     painter_.drawImage(QRectF(x, y, l, h), image);
+}
+
+// The player draws through this printer's own primitives; a stretch scales the painter around
+// it, so the pens and the texts scale with the picture.
+void QtPrinter::dessinerMetafichier(const Metafile& image, int x, int y, std::optional<int> width,
+                                    std::optional<int> height) {
+    if (!width || !height || image.width <= 0 || image.height <= 0) {
+        playMetafile(*this, image, x, y);
+        return;
+    }
+    painter_.save();
+    painter_.translate(x, y);
+    painter_.scale(*width / image.width, *height / image.height);
+    playMetafile(*this, image, 0, 0);
+    painter_.restore();
 }
 
 void QtPrinter::endDocument() {

@@ -6,7 +6,8 @@
 // unhinted, so what textWidth says is what the page shows. "Courier" and "Courier New" resolve
 // to a fixed-pitch face (see qt_style.h); the Windows names stay the names read back. Sizes are
 // obtained to the twentieth of a point. Pictures: .bmp, .jpg and .gif at their size in pixels
-// times 15 twips (the screen's 96 dots an inch) or stretched; a .wmf draws nothing yet; a missing
+// times 15 twips (the screen's 96 dots an inch) or stretched; a .wmf is played by the metafile
+// player (wmf_player.h) through this printer, at its natural size or stretched. A missing
 // picture is FileError 53, an unreadable one FileError 481.
 // The PDF printer's page is A4 with margins of a quarter inch, as a laser printer's; a system
 // printer keeps the page and margins its queue gives. A device that fails (the painter cannot
@@ -29,6 +30,8 @@
 class QPrinterInfo;
 
 namespace pyl {
+
+struct Metafile;
 
 class QtPrinter : public Printer {
   public:
@@ -70,6 +73,8 @@ class QtPrinter : public Printer {
     QPen plume(Colour couleur) const;
     const QFontMetricsF& mesures(const PrinterFont& font) const;
     std::filesystem::path fichierLibre() const;
+    void dessinerMetafichier(const Metafile& image, int x, int y, std::optional<int> width,
+                             std::optional<int> height);
 
     std::unique_ptr<QPrinter> printer_;
     std::string nom_;

@@ -8,6 +8,7 @@
 #include "desktop/qt_text.h"
 #include "platform/files/file_error.h"
 #include "platform/text/windows1252.h"
+#include "platform/ui/picture.h"
 #include "support/test_support.h"
 
 namespace pyl {
@@ -49,6 +50,37 @@ std::pair<int, int> place(const std::vector<std::string>& lignes, const std::str
             return {int(i), QString::fromStdString(lignes[i].substr(0, p)).size()};
     }
     return {-1, -1};
+}
+
+void mot(std::string& s, int v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+
+// A placeable metafile of 2880 x 1440 twips (1440 units an inch): a black pen 30 twips wide,
+// one line across its middle from (0, 720) to (2880, 720).
+std::string metafichierTrait() {
+    std::string s;
+    for (int v : {0xCDD7, 0x9AC6, 0, 0, 0, 2880, 1440, 1440, 0, 0, 0}) mot(s, v);
+    for (int v : {1, 9, 0x300, 0, 0, 1, 0, 0, 0}) mot(s, v);
+    for (int v : {8, 0, 0x02FA, 0, 30, 0, 0, 0}) mot(s, v); // the pen, object 0
+    for (int v : {4, 0, 0x012D, 0}) mot(s, v);
+    for (int v : {5, 0, 0x0214, 720, 0}) mot(s, v);
+    for (int v : {5, 0, 0x0213, 720, 2880}) mot(s, v);
+    for (int v : {3, 0, 0}) mot(s, v);
+    return s;
+}
+
+// The first page of a PDF as a picture of 144 dots an inch: ten twips a pixel.
+QImage premierePage(const std::filesystem::path& pdf) {
+    std::filesystem::path png = pdf.parent_path() / "page";
+    sortie("pdftoppm -r 144 -f 1 -l 1 -singlefile -png " + entreGuillemets(pdf) + " " +
+           entreGuillemets(png));
+    return QImage(QString::fromStdString(png.string() + ".png"));
+}
+
+bool fonce(const QImage& image, int x, int y) {
+    return qGray(image.pixel(x, y)) < 128;
 }
 
 class QtPrinterTest : public ::testing::Test {
@@ -128,7 +160,7 @@ TEST_F(QtPrinterTest, documentsNeverOverwriteEachOtherAndNamesStayFileNames) {
     EXPECT_FALSE(std::filesystem::exists(dossier.chemin() / "Facture 12_2026 (3).pdf"));
 }
 
-TEST_F(QtPrinterTest, picturesPrintFromTheirFilesAndAMissingOneIsError53) {
+TEST_F(QtPrinterTest, picturesPrintFromTheirFilesAndAMissingOrUnreadableOneIsAnError) {
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::red);
     auto bmp = dossier.chemin() / "fond.bmp";
@@ -136,18 +168,43 @@ TEST_F(QtPrinterTest, picturesPrintFromTheirFilesAndAMissingOneIsError53) {
     test::ecrireOctets(dossier.chemin() / "11495.wmf", "\xD7\xCD\xC6\x9A");
 
     imprimante->paintPicture(bmp.string(), 0, 0);
-    imprimante->paintPicture((dossier.chemin() / "11495.wmf").string(), 0, 600);
-    try {
-        imprimante->paintPicture((dossier.chemin() / "absent.jpg").string(), 0, 0);
-        FAIL() << "no error for a missing picture";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.numero(), ErreurFichierAbsent);
-    }
+    struct Cas {
+        std::string fichier;
+        int erreur;
+    } cas[] = {{"absent.jpg", ErreurFichierAbsent}, {"11495.wmf", ErreurImageIncorrecte}};
+    for (const Cas& c : cas) try {
+            imprimante->paintPicture((dossier.chemin() / c.fichier).string(), 0, 600);
+            ADD_FAILURE() << "no error for " << c.fichier;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.numero(), c.erreur) << c.fichier;
+        }
     imprimante->endDoc();
     std::string images = sortie("pdfimages -list " + entreGuillemets(imprimante->dernierFichier()));
     // One picture, 40 x 20 pixels at 15 twips a pixel: 600 x 300 twips, 96 dots an inch.
     EXPECT_NE(images.find("   40    20"), std::string::npos) << images;
     EXPECT_NE(images.find("    96    96"), std::string::npos) << images;
+}
+
+TEST_F(QtPrinterTest, aMetafileIsDrawnWhereItsRecordsPlaceItAtItsSizeOrStretched) {
+    auto wmf = dossier.chemin() / "trait.wmf";
+    test::ecrireOctets(wmf, metafichierTrait());
+    imprimante->paintPicture(wmf.string(), 1440, 1440);
+    imprimante->paintPicture(wmf.string(), 1440, 4320, 5760, 2880);
+    imprimante->endDoc();
+    QImage page = premierePage(imprimante->dernierFichier());
+    ASSERT_FALSE(page.isNull());
+    // The printable area starts at 360 twips, 36 pixels; the line of the natural size runs
+    // from x 1440 to 4320 at y 1440 + 720, the stretched one from 1440 to 7200 at 4320 + 1440.
+    struct Point {
+        int x, y;
+        bool trait;
+    } points[] = {
+        {36 + 150, 36 + 216, true},  {36 + 420, 36 + 216, true},  {36 + 300, 36 + 210, false},
+        {36 + 300, 36 + 222, false}, {36 + 450, 36 + 216, false}, {36 + 150, 36 + 576, true},
+        {36 + 700, 36 + 576, true},  {36 + 700, 36 + 566, false}, {36 + 740, 36 + 576, false},
+    };
+    for (const Point& pt : points)
+        EXPECT_EQ(fonce(page, pt.x, pt.y), pt.trait) << pt.x << ", " << pt.y;
 }
 
 TEST(QtPrinters, offerThePdfPrinterWritingIntoTheInstallationFolder) {

@@ -27,6 +27,8 @@ struct FenetrePrincipale {
     ScriptedUi ui;
     HorlogeFixe horloge{{{2024, 3, 15}, 10, 0, 0}};
     std::unique_ptr<Programme> p;
+    // The printers the program prints on, when not the recording ones (a Qt test's PDF printer).
+    Printers* autresImprimantes = nullptr;
 
     explicit FenetrePrincipale(const DescriptionDestination& destination) {
         imprimantes.add("Imprimante du poste");
@@ -47,7 +49,7 @@ struct FenetrePrincipale {
     // screen of that many pixels (15 twips a pixel).
     Programme& ouvrir(int largeur = 640, int hauteur = 480) {
         p = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),
-                                        imprimantes);
+                                        autresImprimantes ? *autresImprimantes : imprimantes);
         ui.avantFin = [] { fermerTousLesFichiers(); };
         Screen ecran{.width = largeur * 15.0, .height = hauteur * 15.0};
         ui.setScreen(ecran);
