@@ -148,7 +148,7 @@ void Lecture::entetes() {
     }
     unsigned type = l_.u16(h), tailleEntete = l_.u16(h + 2);
     if ((type != 1 && type != 2) || tailleEntete != 9) l_.faute();
-    objets_.resize(l_.u16(h + 14));
+    objets_.resize(l_.u16(h + 10)); // the object count, after the type, sizes and version
     debut_ = h + tailleEntete * 2;
     orgX_ = gauche_;
     orgY_ = haut_;
