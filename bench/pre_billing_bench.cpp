@@ -322,6 +322,7 @@ struct ProgrammePrefacturation {
         for (const std::string& s : ui.saisies)
             if (s.find(kPremierLot) == std::string::npos)
                 return "question inattendue : " + versUtf8(s);
+        if (ui.saisies.empty()) return "aucun premier numéro de lot demandé";
         if (ui.saisies.size() > destinations().size())
             return std::to_string(ui.saisies.size()) + " premiers lots demandés";
         const Grid& g = p->form1.Grid2.grid();
