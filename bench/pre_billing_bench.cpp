@@ -1,9 +1,14 @@
-// The pre-billing run Cal1 as far as it goes (its start, Phase I over every month file from 1980,
-// the patient file of each newly retained dossier, the re-billing rows and the history reading)
-// against the I/O floor: the same input files read once, whole, through the file layer as the
-// run opens them (Windows path, drive mapping, shared read). Both are timed in this process on
-// the same synthetic centre, the page cache warm for both, at several sizes so that growth shows;
-// the ratio run/floor is a counter and a table of the sizes is printed at the end.
+// The whole pre-billing Cal1 of a monthly cycle, from its start to the synthesis (Phase I over
+// every month file from 1980, the dossier loop, the closing with the lot preparation and its
+// first-lot prompts, the non-billed listing, the file set put in place), on synthetic centres of
+// 1,000, 4,000 and 16,000 dossiers, against the I/O floor: every file of the same data root read
+// once, whole, with plain reads, in this process, the page cache warm for both. Printed per size:
+// the run's wall and CPU time, the process's peak resident memory (getrusage: the whole process,
+// so the figure of a size holds the smaller sizes run before it), the floor and the ratio, and
+// the time per dossier against the smallest size's. A run that shows a box, asks a question it
+// was not meant to, or ends on anything but a complete synthesis fails the benchmark.
+// Targets: ratio at most 3; time per dossier at 16,000 within 1.25 x that at 1,000; peak under
+// 200 MB. Each centre is written by a child process, so the builder's memory is not the peak.
 
 #include "billing/pre_billing_run.h"
 #include "centre/centre_builder.h"
@@ -17,9 +22,6 @@
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/headless_ui.h"
-#include "records/attendance_file.h"
-#include "records/data_paths.h"
-#include "records/patient_file.h"
 #include "shell/programme.h"
 
 #include <benchmark/benchmark.h>
@@ -28,12 +30,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
-#include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pyl {
@@ -42,61 +46,78 @@ namespace {
 namespace fs = std::filesystem;
 using Horloge = std::chrono::steady_clock;
 
-constexpr int kPremiereAnneePresence = 2022;
-constexpr int kDerniereAnneePlanning = 2024;
-// A monthly cycle: the last month is still to bill, the earlier ones were billed ("F"). (A cycle
-// holds at most 99,999 act lines: their numbers stand in 5 characters of the invoice record.)
-constexpr int kPremierMoisAFacturer = 2024 * 100 + 12;
+constexpr int kAnnee = 2024;
+constexpr int kMoisAFacturer = 12;
 const std::string kCheminDonnees = "D:\\VBWPKQBT";
-const std::string kExtension = "CMP";
+const std::string kPremierLot = "Premier numéro de lot = "_w;
 
-// Where the run stops today; a later stage not built yet stops it with a box of the same kind.
-const std::string kFinAttendue = "Étape non disponible dans cette version : "_w;
-
-bool estFinAttendue(const std::string& texte) {
-    return texte.rfind(kFinAttendue, 0) == 0;
-}
-
-// Nobody at the screen: every box gets its default answer and is kept for the checks.
+// Nobody at the screen: every box is kept, message boxes get their default answer, and so do
+// input boxes except the first-lot prompt, whose default 0 is no lot (it is answered 1).
 class UiSansPersonne : public HeadlessUi {
   public:
-    std::vector<std::string> boites;
+    std::vector<std::string> messages;
+    std::vector<std::string> saisies;
 
   protected:
     MsgBoxResult answerMessage(const MessageBoxRequest& r) override {
-        boites.push_back(r.text);
+        messages.push_back(r.text);
         return defaultAnswer(r.options);
     }
     std::optional<std::string> answerInput(const InputBoxRequest& r) override {
-        boites.push_back(r.prompt);
+        saisies.push_back(r.prompt);
+        if (r.prompt.find(kPremierLot) != std::string::npos && r.options.defaultText == "0")
+            return std::string("1");
         return r.options.defaultText;
     }
 };
 
-// A weekday attended one day in three, by dossier and slot; weekends ".", other days blank.
-std::string joursFiche(int annee, int mois, int dossier, int fiche) {
+// Who a dossier is. Every tenth left the centre at the end of June: its slots stop there, all
+// billed. Odd dossiers attend in December (the month to bill), the others are on leave then, so
+// that a cycle stays under its 9,999 invoices. One in seven has its coverage end in November:
+// its December days are listed as not billed.
+bool estSorti(int n) {
+    return n % 10 == 0;
+}
+bool presentEnDecembre(int n) {
+    return n % 2 == 1;
+}
+bool couvertureFinieEnNovembre(int n) {
+    return n % 7 == 0;
+}
+bool deuxCouvertures(int n) {
+    return n % 3 != 0;
+}
+bool deuxSections(int n) {
+    return n % 12 == 1;
+}
+int sectionPrincipale(int n) {
+    return 1 + (n / 2) % 2;
+}
+// Fund 991 (régime 1) for three in five, 992 (régime 2) and 993 (régime 3) for one each.
+int regime(int n) {
+    return n % 5 < 3 ? 1 : n % 5 == 3 ? 2 : 3;
+}
+
+// Two days running a week, which day by dossier and slot; weekends "."; billed months "F".
+std::string joursFiche(int mois, int n, int fiche) {
     using namespace std::chrono;
-    year_month ym{year{annee}, month{unsigned(mois)}};
+    year_month ym{year{kAnnee}, month{unsigned(mois)}};
     const unsigned dernier = unsigned((ym / last).day());
-    static const std::string kCodesFacturables = "PPPPPXGGSRNWE";
-    const bool facture = annee * 100 + mois < kPremierMoisAFacturer;
+    const bool aFacturer = mois == kMoisAFacturer;
+    const unsigned premier = 1 + unsigned(n + fiche) % 4; // Monday to Thursday
     std::string jours(dernier, ' ');
     for (unsigned j = 1; j <= dernier; ++j) {
         weekday jour{sys_days{ym / day{j}}};
-        if (jour == Saturday || jour == Sunday)
+        if (jour == Saturday || jour == Sunday) {
             jours[j - 1] = '.';
-        else if ((dossier + int(j) + fiche) % 3 == 0)
-            jours[j - 1] = facture ? 'F'
-                                   : kCodesFacturables[std::size_t(dossier * 7 + int(j)) %
-                                                       kCodesFacturables.size()];
+            continue;
+        }
+        const unsigned k = jour.c_encoding();
+        if (aFacturer && !presentEnDecembre(n)) continue;
+        if (k == premier || k == premier + 1)
+            jours[j - 1] = !aFacturer ? 'F' : (j + unsigned(n)) % 9 == 0 ? 'X' : 'P';
     }
     return jours;
-}
-
-// A dossier of every tenth number left the centre in the first year: its slots stop there and
-// were all billed, so no run retains it.
-bool estSorti(int dossier) {
-    return dossier % 10 == 0;
 }
 
 test::DescriptionDossier dossierSynthetique(int n) {
@@ -105,7 +126,7 @@ test::DescriptionDossier dossierSynthetique(int n) {
         .numero = n,
         .identite = {{"NOM1", "DUPRÉ"_w + numero},
                      {"PRE1", "Léa"_w},
-                     {"DAT1", "05012022"},
+                     {"DAT1", "05012023"},
                      {"DAT3", "14022016"},
                      {"SEX1", n % 2 ? "F" : "M"},
                      {"ADR1", "12 rue des Lilas"},
@@ -115,11 +136,11 @@ test::DescriptionDossier dossierSynthetique(int n) {
                      {"RAN1", "1"},
                      {"DIA1", "F84"},
                      {"REF1", "Dr Martin"},
-                     {"ANN1", n % 2 ? "01" : "02"}},
+                     {"ANN1", zeros(sectionPrincipale(n), 2)}},
         .secondePage = {{"PER1", "Jean Dupré"_w}, {"TEL2", "0102030405"}, {"CPT1", "411" + numero}},
-        .table55 = {{{"ACT1", "CMPP"}, {"DAT8", "03102022"}},
-                    {{"ACT1", "CMPP"}, {"DAT8", "10102022"}}}};
-    if (estSorti(n)) d.identite.push_back({"DAT2", "30062022"});
+        .table55 = {{{"ACT1", "CMPP"}, {"DAT8", "03102023"}}}};
+    if (estSorti(n)) d.identite.push_back({"DAT2", "30062024"});
+    const std::string tiers = std::to_string(regime(n));
     auto ligne = [&](std::string debut, std::string fin) {
         return test::LigneTable{{"NOM2", "DUPRÉ"_w + numero},
                                 {"PRE2", "Amélie"_w},
@@ -131,23 +152,82 @@ test::DescriptionDossier dossierSynthetique(int n) {
                                 {"OVD1", "O"},
                                 {"DAT6", "31122027"},
                                 {"CEN1", "0001"},
-                                {"CAI1", "991"},
+                                {"CAI1", "99" + tiers},
                                 {"RIS1", "10"},
                                 {"DAT4", std::move(debut)},
                                 {"DAT5", std::move(fin)},
-                                {"TPA1", "1"},
+                                {"TPA1", tiers},
                                 {"TAU1", "100"},
                                 {"MAX1", "0"},
-                                {"DAT7", "15122021"},
-                                {"DAT22", "01122021"}};
+                                {"DAT7", "15122023"},
+                                {"DAT22", "01122023"}};
     };
-    d.prisesEnCharge.push_back(ligne("01012022", "31122023"));
-    if (n % 3 != 0) d.prisesEnCharge.push_back(ligne("01012024", "31122025"));
+    const std::string fin = couvertureFinieEnNovembre(n) ? "30112024" : "31122025";
+    if (deuxCouvertures(n)) {
+        d.prisesEnCharge.push_back(ligne("01012024", "30062024"));
+        d.prisesEnCharge.push_back(ligne("01072024", fin));
+    } else {
+        d.prisesEnCharge.push_back(ligne("01012024", fin));
+    }
     return d;
 }
 
-// A centre of `dossiers` patient files and three years of attendance (one to three slots a
-// dossier a month, in two sections), the answers of a run that passes every check, cycle 502.
+// The destination rows: fund 991 of section 1 and of section 2, fund 992 of both sections;
+// fund 993 has none (its invoices go in lot 0).
+std::vector<test::DescriptionDestination> destinations() {
+    auto ligne = [](std::string sections, std::string regimes, std::string caisse) {
+        return test::DescriptionDestination{.emetteur = "750000001",
+                                            .etablissement = "CMP",
+                                            .sections = std::move(sections),
+                                            .regimes = std::move(regimes),
+                                            .nature = "1",
+                                            .caisses = caisse,
+                                            .caisseDestination = caisse,
+                                            .nom = "CMPP de synthèse"_w,
+                                            .prefixe = "01" + caisse,
+                                            .typeDestination = "1"};
+    };
+    return {ligne("1", "1", "991"), ligne("2", "1", "991"), ligne("1,2", "2", "992")};
+}
+
+// A centre of `dossiers` patient files and twelve months of 2024 attendance in two sections,
+// the cycle guide with cycle 502 unmarked, the previous files of the cycle, and a re-billing row
+// for one dossier in a hundred (one in five of them naming its tiers-payant, never taken).
+void ecrireCentre(const test::Centre& centre, int dossiers) {
+    test::preparerCibleFenetrePrincipale(centre, 0, destinations()[0], "CMP");
+    test::ecrireGrilleTeletrans(centre, 0, destinations());
+    test::ecrireMasques(centre, test::masquesStandard());
+    std::vector<test::DescriptionDossier> descriptions;
+    for (int n = 1; n <= dossiers; ++n) descriptions.push_back(dossierSynthetique(n));
+    test::ecrireDossiers(centre, test::kCentreNord, descriptions);
+    descriptions.clear();
+    for (int mois = 1; mois <= 12; ++mois) {
+        std::vector<test::DescriptionFiche> fiches;
+        for (int n = 1; n <= dossiers; ++n) {
+            if (estSorti(n) && mois > 6) continue;
+            const int s = sectionPrincipale(n);
+            fiches.push_back({.dossier = n, .section = s, .jours = joursFiche(mois, n, 0)});
+            if (deuxSections(n))
+                fiches.push_back({.dossier = n, .section = 3 - s, .jours = joursFiche(mois, n, 1)});
+        }
+        test::ecrireMoisPresence(centre, test::kCentreNord, kAnnee, mois, fiches);
+    }
+    const fs::path d = centre.racineDonnees(0);
+    fs::create_directories(d / "factures");
+    auto ecrire = [](const fs::path& chemin, const std::string& octets) {
+        std::ofstream(chemin, std::ios::binary) << octets;
+    };
+    ecrire(d / "guidefac.CMP", std::string(512, ' '));
+    for (char lettre : kLettresCycle)
+        ecrire(d / "factures" / (std::string("FAC502-") + lettre + ".CMP"),
+               std::string("ancien ") + lettre);
+    std::string refactur = "Dossier\tDate\tTP\tCaisse\tCycle\r\n";
+    for (int n = 7; n <= dossiers; n += 100)
+        refactur += zeros(n, 5) + "\t15092024\t" + (n % 500 == 7 ? "2\t911" : "\t") + "\t501\r\n";
+    ecrire(d / "refactur.CMP", refactur);
+}
+
+// The centre on disk for as long as the benchmark runs; written by a child process.
 class CentrePrefacturation {
   public:
     explicit CentrePrefacturation(int dossiers)
@@ -157,85 +237,42 @@ class CentrePrefacturation {
         fs::remove_all(racine_);
         centre_.cible(test::kCentreNord);
         centre_.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
-        centre_.ecrire();
-        test::preparerCibleFenetrePrincipale(centre_, 0,
-                                             {.emetteur = "750000001",
-                                              .etablissement = "CMP",
-                                              .sections = "1",
-                                              .regimes = "1",
-                                              .nature = "1",
-                                              .caisses = "751",
-                                              .caisseDestination = "752"},
-                                             "CMP");
-        test::ecrireMasques(centre_, test::masquesStandard());
-        std::vector<test::DescriptionDossier> descriptions;
-        for (int n = 1; n <= dossiers; ++n) {
-            descriptions.push_back(dossierSynthetique(n));
-            if (!estSorti(n)) retenus_.push_back(n);
+        std::fflush(nullptr);
+        const pid_t enfant = ::fork();
+        if (enfant == 0) {
+            int code = 0;
+            try {
+                centre_.ecrire();
+                ecrireCentre(centre_, dossiers);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "centre de %d dossiers : %s\n", dossiers,
+                             versUtf8(e.what()).c_str());
+                code = 1;
+            }
+            ::_exit(code);
         }
-        test::ecrireDossiers(centre_, test::kCentreNord, descriptions);
-        ecrirePresences(dossiers);
-        ecrireFacturation(dossiers);
+        int etat = 0;
+        ecrit_ = enfant > 0 && ::waitpid(enfant, &etat, 0) == enfant && WIFEXITED(etat) &&
+                 WEXITSTATUS(etat) == 0;
     }
     ~CentrePrefacturation() { fs::remove_all(racine_); }
 
+    bool ecrit() const { return ecrit_; }
     const test::Centre& centre() const { return centre_; }
-    const std::vector<int>& retenus() const { return retenus_; }
-    std::size_t fiches() const { return fiches_; }
     fs::path donnees() const { return centre_.racineDonnees(0); }
 
   private:
-    void ecrirePresences(int dossiers) {
-        for (int annee = kPremiereAnneePresence; annee <= kDerniereAnneePlanning; ++annee)
-            for (int mois = 1; mois <= 12; ++mois) {
-                std::vector<test::DescriptionFiche> fiches;
-                for (int n = 1; n <= dossiers; ++n) {
-                    if (estSorti(n) && annee > kPremiereAnneePresence) continue;
-                    for (int f = 0; f <= n % 3; ++f)
-                        fiches.push_back({.dossier = n,
-                                          .section = 1 + f % 2,
-                                          .jours = joursFiche(annee, mois, n, f)});
-                }
-                fiches_ += fiches.size();
-                test::ecrireMoisPresence(centre_, test::kCentreNord, annee, mois, fiches);
-            }
-    }
-
-    // The cycle guide with cycle 502 unmarked, the previous files of the cycle, and a re-billing
-    // row for one dossier in fifty (one in five of them naming its tiers-payant, never taken).
-    void ecrireFacturation(int dossiers) {
-        fs::path d = donnees();
-        fs::create_directories(d / "factures");
-        ecrireFichier(d / "guidefac.CMP", std::string(512, ' '));
-        for (char lettre : kLettresCycle)
-            ecrireFichier(d / "factures" / (std::string("FAC502-") + lettre + ".CMP"),
-                          std::string("ancien ") + lettre);
-        std::string refactur = "Dossier\tDate\tTP\tCaisse\tCycle\r\n";
-        for (int n = 7; n <= dossiers; n += 50)
-            refactur +=
-                zeros(n, 5) + "\t15092024\t" + (n % 250 == 7 ? "2\t911" : "\t") + "\t501\r\n";
-        ecrireFichier(d / "refactur.CMP", refactur);
-    }
-
-    static void ecrireFichier(const fs::path& chemin, const std::string& octets) {
-        std::ofstream(chemin, std::ios::binary) << octets;
-    }
-
     fs::path racine_;
     test::Centre centre_;
-    std::vector<int> retenus_;
-    std::size_t fiches_ = 0;
+    bool ecrit_ = false;
 };
 
-// Built once a size: the benchmark's function is called several times while it sizes its loop.
-const CentrePrefacturation& centreDeTaille(int dossiers) {
-    static std::map<int, std::unique_ptr<CentrePrefacturation>> centres;
-    auto& c = centres[dossiers];
-    if (!c) c = std::make_unique<CentrePrefacturation>(dossiers);
-    return *c;
-}
+// The synthesis's numbers: billable, billed and non-billed days, invoices.
+struct Synthese {
+    long facturables = 0, facturees = 0, nonFacturees = 0, factures = 0;
+};
 
-// The program at the pre-billing's screen, the answers given, the main window loaded.
+// The program at the pre-billing's screen, its main window loaded, the answers given.
 struct ProgrammePrefacturation {
     UiSansPersonne ui;
     RecordingPrinters imprimantes;
@@ -251,13 +288,11 @@ struct ProgrammePrefacturation {
         ui.setScreen({.width = 9600, .height = 7200});
         p->connexion = {.IndexCible = 1,
                         .CheminDonnees = kCheminDonnees,
-                        .ExtensionCible = kExtension,
+                        .ExtensionCible = "CMP",
                         .ExtensionTables = "QBT",
                         .TypeCible = "H"};
         ui.show(p->form1);
         p->NumeroPoste = "1";
-        p->tables.NombreSections = 2;
-        p->DerniereAnneePlanning = kDerniereAnneePlanning;
         p->NumeroCycle = "502";
         p->etapesMenu.Cal1 = Cal1;
         auto& r = p->ReponsesParametres;
@@ -265,7 +300,6 @@ struct ProgrammePrefacturation {
         r[6][2] = "15012025";
         r[11][2] = "31122024";
         r[19][2] = "V";
-        ui.boites.clear();
     }
     ~ProgrammePrefacturation() {
         p.reset();
@@ -273,88 +307,117 @@ struct ProgrammePrefacturation {
         utiliseHorloge(nullptr);
     }
 
-    // One run from the validate button; an empty text when it stopped where expected, else
-    // what it showed instead.
-    std::string executer() {
-        ui.boites.clear();
+    // One run from the validate button; an empty text when it reached a complete synthesis
+    // with only first-lot prompts on the way, else what went wrong.
+    std::string executer(Synthese& synthese) {
+        ui.messages.clear();
+        ui.saisies.clear();
         p->EtatEcran = 1;
         try {
             Cal1(*p);
         } catch (const ProgrammeTermine&) {
-            return "fin du programme après : " + derniereBoite();
+            return "fin du programme après : " + derniere(ui.messages);
         }
-        if (ui.boites.size() != 1 || !estFinAttendue(ui.boites.back()))
-            return "boîtes inattendues, la dernière : "_w + derniereBoite();
+        if (!ui.messages.empty()) return "boîte inattendue : "_w + derniere(ui.messages);
+        for (const std::string& s : ui.saisies)
+            if (s.find(kPremierLot) == std::string::npos)
+                return "question inattendue : " + versUtf8(s);
+        if (ui.saisies.empty()) return "aucun premier numéro de lot demandé";
+        if (ui.saisies.size() > destinations().size())
+            return std::to_string(ui.saisies.size()) + " premiers lots demandés";
+        const Grid& g = p->form1.Grid2.grid();
+        const std::string texte = g.rows() > 1 ? versUtf8(g.textMatrix(1, 0)) : "";
+        std::smatch m;
+        static const std::regex nombres(
+            R"( \[ (\d+) Journées facturables  \] \r\n \[ (\d+) Journées facturées \] \r\n)"
+            R"( \[ (\d+) Journées non facturées \] \r\n \[ (\d+) factures  \] )");
+        if (p->EtatEcran != 11 || !std::regex_match(texte, m, nombres))
+            return "la synthèse n'est pas venue : " + texte;
+        synthese = {std::stol(m[1]), std::stol(m[2]), std::stol(m[3]), std::stol(m[4])};
+        if (synthese.facturables != synthese.facturees + synthese.nonFacturees)
+            return "les journées ne s'additionnent pas : " + texte;
         return {};
     }
 
-    std::string derniereBoite() const {
-        return ui.boites.empty() ? std::string("(aucune)") : versUtf8(ui.boites.back());
+    static std::string derniere(const std::vector<std::string>& boites) {
+        return boites.empty() ? std::string("(aucune)") : versUtf8(boites.back());
     }
 };
 
-// What the run reads, each file once and whole: every month file from 1980 to the last planning
-// year, the patient file of each dossier Phase I retains, AUXIL. Returns the bytes read.
-std::uint64_t lirePlancher(const std::vector<int>& retenus) {
+// Every file of the data root read once, whole; returns the files and bytes read.
+std::pair<std::size_t, std::uint64_t> lirePlancher(const fs::path& racine) {
+    std::size_t fichiers = 0;
     std::uint64_t octets = 0;
-    auto lire = [&](const std::string& chemin, Ouverture ouverture) {
-        OpenFile f(chemin, Acces::Lecture, Partage::LecturePartagee, ouverture);
-        std::string contenu = f.lireTout();
+    for (const auto& e : fs::recursive_directory_iterator(racine)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream f(e.path(), std::ios::binary);
+        std::string contenu((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         benchmark::DoNotOptimize(contenu.data());
+        ++fichiers;
         octets += contenu.size();
-    };
-    lire(cheminAuxil(kCheminDonnees, kExtension), Ouverture::Existant);
-    for (int annee = 1980; annee <= kDerniereAnneePlanning; ++annee)
-        for (int mois = 1; mois <= 12; ++mois)
-            lire(cheminFichierPresence(kCheminDonnees, kExtension, annee, mois),
-                 Ouverture::CreerSiAbsent);
-    for (int n : retenus)
-        lire(cheminDossier(kCheminDonnees, kExtension, numeroDossierListe(n)), Ouverture::Existant);
-    return octets;
+    }
+    return {fichiers, octets};
 }
 
 double millisecondes(Horloge::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The floor's mean time over enough passes to be steady.
-double tempsPlancher(const std::vector<int>& retenus) {
-    int passes = 0;
-    Horloge::duration total{};
-    while (passes < 5 || (passes < 200 && total < std::chrono::milliseconds(300))) {
+// The floor's best time over a few passes.
+double tempsPlancher(const fs::path& racine) {
+    double meilleur = 0;
+    for (int passe = 0; passe < 5; ++passe) {
         auto debut = Horloge::now();
-        lirePlancher(retenus);
-        total += Horloge::now() - debut;
-        ++passes;
+        lirePlancher(racine);
+        double ms = millisecondes(Horloge::now() - debut);
+        if (passe == 0 || ms < meilleur) meilleur = ms;
     }
-    return millisecondes(total) / passes;
+    return meilleur;
 }
 
-long rssCreteMo() {
+double cpuMs() {
     rusage r{};
     ::getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss / 1024;
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(r.ru_utime) + ms(r.ru_stime);
+}
+
+double rssCreteMo() {
+    rusage r{};
+    ::getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_maxrss) / 1024; // kilobytes on Linux
 }
 
 struct LigneTableau {
-    std::size_t fiches = 0;
+    Synthese synthese;
+    std::size_t fichiers = 0;
     std::uint64_t octets = 0;
-    double plancherMs = 0, passeMs = 0;
-    long rssMo = 0;
+    double plancherMs = 0, murMs = 0, cpuMs = 0, rssMo = 0;
 };
 
-// Printed once every benchmark has run: the last (longest) measure of each size.
+// Printed once every benchmark has run.
 class Tableau {
   public:
     ~Tableau() {
         if (lignes_.empty()) return;
-        std::printf("\nPré-facturation, phase I et historiques, rapportées au plancher d'E/S\n");
-        std::printf("%9s %9s %9s %12s %10s %7s %12s\n", "dossiers", "fiches", "Mo lus",
-                    "plancher ms", "passe ms", "ratio", "RSS crête Mo");
-        for (const auto& [dossiers, l] : lignes_)
-            std::printf("%9d %9zu %9.1f %12.2f %10.2f %7.2f %12ld\n", dossiers, l.fiches,
-                        double(l.octets) / (1 << 20), l.plancherMs, l.passeMs,
-                        l.passeMs / l.plancherMs, l.rssMo);
+        std::printf("\nPré-facturation complète (Cal1 jusqu'à la synthèse) rapportée au plancher "
+                    "d'E/S (chaque fichier de la racine de données lu une fois)\n");
+        std::printf("%8s %8s %8s %8s %7s %8s %9s %9s %9s %6s %9s %8s\n", "dossiers", "factures",
+                    "jours", "fichiers", "Mo lus", "plancher", "mur ms", "CPU ms", "µs/doss.",
+                    "ratio", "croiss.", "crête");
+        const auto& [premier, base] = *lignes_.begin();
+        const double parDossierBase = base.murMs * 1e3 / premier;
+        for (const auto& [dossiers, l] : lignes_) {
+            const double parDossier = l.murMs * 1e3 / dossiers;
+            std::printf("%8d %8ld %8ld %8zu %7.1f %8.1f %9.1f %9.1f %9.1f %6.2f %9.2f %5.0f Mo\n",
+                        dossiers, l.synthese.factures, l.synthese.facturees, l.fichiers,
+                        double(l.octets) / (1 << 20), l.plancherMs, l.murMs, l.cpuMs, parDossier,
+                        l.murMs / l.plancherMs, parDossier / parDossierBase, l.rssMo);
+        }
+        std::printf("ratio = mur / plancher (objectif <= 3) ; croiss. = µs par dossier / celui de "
+                    "%d dossiers (objectif <= 1.25) ;\ncrête = pic de mémoire résidente du "
+                    "processus (getrusage, ru_maxrss ; objectif < 200 Mo à 16 000)\n",
+                    premier);
     }
     void noter(int dossiers, LigneTableau ligne) { lignes_[dossiers] = ligne; }
 
@@ -363,43 +426,58 @@ class Tableau {
 };
 Tableau tableau;
 
-void prefacturationPhaseIHistoriques(benchmark::State& state) {
+void prefacturationComplete(benchmark::State& state) {
     const int dossiers = int(state.range(0));
-    const CentrePrefacturation& centre = centreDeTaille(dossiers);
+    CentrePrefacturation centre(dossiers);
+    if (!centre.ecrit()) {
+        state.SkipWithError("le centre n'a pas pu être écrit");
+        return;
+    }
     ProgrammePrefacturation prog(centre.centre());
 
     // The first run also creates the empty months since 1980, as it would on a real centre.
-    if (std::string ecart = prog.executer(); !ecart.empty()) {
+    Synthese synthese;
+    if (std::string ecart = prog.executer(synthese); !ecart.empty()) {
         state.SkipWithError(ecart.c_str());
         return;
     }
-    const std::uint64_t octets = lirePlancher(centre.retenus());
-    const double plancher = tempsPlancher(centre.retenus());
+    const auto [fichiers, octets] = lirePlancher(centre.donnees());
+    const double plancher = tempsPlancher(centre.donnees());
 
-    Horloge::duration total{};
+    Horloge::duration mur{};
+    double cpu = 0;
     for (auto _ : state) {
-        auto debut = Horloge::now();
-        std::string ecart = prog.executer();
-        total += Horloge::now() - debut;
+        const double cpuDebut = cpuMs();
+        const auto debut = Horloge::now();
+        std::string ecart = prog.executer(synthese);
+        mur += Horloge::now() - debut;
+        cpu += cpuMs() - cpuDebut;
         if (!ecart.empty()) {
             state.SkipWithError(ecart.c_str());
             return;
         }
     }
-    const double passe = millisecondes(total) / double(state.iterations());
+    const double n = double(state.iterations());
+    LigneTableau ligne{.synthese = synthese,
+                       .fichiers = fichiers,
+                       .octets = octets,
+                       .plancherMs = plancher,
+                       .murMs = millisecondes(mur) / n,
+                       .cpuMs = cpu / n,
+                       .rssMo = rssCreteMo()};
     state.counters["plancher_ms"] = plancher;
-    state.counters["ratio"] = passe / plancher;
-    state.counters["rss_Mo"] = double(rssCreteMo());
-    state.SetItemsProcessed(state.iterations() * std::int64_t(centre.fiches()));
-    state.SetBytesProcessed(state.iterations() * std::int64_t(octets));
-    tableau.noter(dossiers, {centre.fiches(), octets, plancher, passe, rssCreteMo()});
+    state.counters["cpu_ms"] = ligne.cpuMs;
+    state.counters["ratio"] = ligne.murMs / plancher;
+    state.counters["crete_Mo"] = ligne.rssMo;
+    state.SetItemsProcessed(state.iterations() * dossiers);
+    tableau.noter(dossiers, ligne);
 }
-BENCHMARK(prefacturationPhaseIHistoriques)
-    ->Arg(100)
+BENCHMARK(prefacturationComplete)
     ->Arg(1000)
-    ->Arg(5000)
+    ->Arg(4000)
+    ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0)
+    ->Iterations(3)
     ->UseRealTime();
 
 } // namespace

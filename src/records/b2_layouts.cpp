@@ -216,16 +216,22 @@ int ValeursChampsB2::verifie(int champ) {
 std::string ComposeEnregistrementB2(const ChampsB2& champs, int slot, ValeursChampsB2& valeurs) {
     verifieSlot(slot);
     std::string enregistrement;
+    enregistrement.reserve(192);
     const auto s = std::size_t(slot);
     for (int f = 1; f <= champs.NombreChampsB2[s]; ++f) {
         int longueur = champs.LongueursChampsB2[s][std::size_t(f)];
         if (longueur < 0) throw std::invalid_argument("champ B2 de longueur négative"_w.str());
         auto l = std::size_t(longueur);
         std::string& v = valeurs[f];
-        if (champs.TypesChampsB2[s][std::size_t(f)] == ChampNumerique)
-            v = std::string(derniers(std::string(l, '0') + v, l));
-        else
-            v = std::string(premiers(v + std::string(l, ' '), l));
+        // In place, once per act: the last l characters zero-filled, or the first l blank-filled.
+        if (champs.TypesChampsB2[s][std::size_t(f)] == ChampNumerique) {
+            if (v.size() > l)
+                v.erase(0, v.size() - l);
+            else
+                v.insert(0, l - v.size(), '0');
+        } else {
+            v.resize(l, ' ');
+        }
         enregistrement += v;
     }
     return enregistrement;

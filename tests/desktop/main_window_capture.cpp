@@ -10,6 +10,7 @@
 #include "desktop/launcher.h"
 #include "desktop/qt_printer.h"
 #include "desktop/qt_ui.h"
+#include "platform/grid/grid.h"
 #include "platform/text/windows1252.h"
 #include "platform/ui/events.h"
 #include "shell/programme.h"
@@ -35,11 +36,23 @@ std::string connecter(Form91& f, const DemandeCapture& demande) {
     return {};
 }
 
-enum class Etape { Connexion, Chargement, Repos, Fini };
+// The dialog's answers typed over its cells as a person would (the cell chosen, its text deleted,
+// the answer typed), then OK.
+std::string repondre(Form95& f, const std::vector<std::pair<int, std::string>>& reponses) {
+    for (const auto& [ligne, texte] : reponses) {
+        if (!allerCellule(f.grille4, ligne, 1) || !appuyerTouche(f.grille4, KeyDelete) ||
+            !taper(f.grille4, texte))
+            return "la réponse de la ligne " + std::to_string(ligne) + " n'a pas pu être tapée";
+    }
+    if (!cliquer(f.Command1)) return "le bouton OK du dialogue est refusé";
+    return {};
+}
+
+enum class Etape { Connexion, Chargement, Repos, Tuile, Dialogue, Prefacturation, Fini };
 
 } // namespace
 
-ResultatCapture capturerFenetrePrincipale(const DemandeCapture& demande) {
+ResultatCapture capturerFenetrePrincipale(DemandeCapture demande) {
     QtUi ui("pyl");
     QtPrinters imprimantes(demande.reglages);
     Application application(ui, demande.reglages, imprimantes);
@@ -95,9 +108,54 @@ ResultatCapture capturerFenetrePrincipale(const DemandeCapture& demande) {
             return;
         case Etape::Repos:
             if (repos.elapsed() < demande.repos.count()) return;
+            if (demande.prefacturation && !enActe) {
+                etape = Etape::Tuile;
+                enActe = true;
+                // The act returns once the dialog is closed and the run is over.
+                QTimer::singleShot(0, &sonde, [&] {
+                    bool fait = false;
+                    ui.agir([&] { fait = appuyerSouris(p.form1.Picture1[0], LeftButton); });
+                    enActe = false;
+                    if (!fait && etape != Etape::Fini) finir("la tuile 1 est refusée");
+                });
+                return;
+            }
+            if (enActe) return;
             resultat.image = ui.fenetre(p.form1)->grab().toImage();
             resultat.fenetrePrincipale = !resultat.image.isNull();
             finir(resultat.fenetrePrincipale ? "" : "la fenêtre principale n'a pas pu être saisie");
+            return;
+        case Etape::Tuile:
+            if (!affichee(ui, p.form95)) {
+                if (!enActe && etape != Etape::Fini)
+                    finir("le dialogue de la tuile 1 n'est pas venu");
+                return;
+            }
+            etape = Etape::Dialogue;
+            QTimer::singleShot(0, &sonde, [&] {
+                std::string refus;
+                ui.agir([&] { refus = repondre(p.form95, *demande.prefacturation); });
+                if (!refus.empty() && etape != Etape::Fini)
+                    finir(refus);
+                else if (etape == Etape::Dialogue)
+                    etape = Etape::Prefacturation;
+            });
+            return;
+        case Etape::Dialogue:
+            return;
+        case Etape::Prefacturation:
+            if (enActe || p.EtatEcran != 11) {
+                if (!enActe && etape != Etape::Fini)
+                    finir("la pré-facturation s'est arrêtée sans sa synthèse");
+                return;
+            }
+            {
+                const Grid& g = p.form1.Grid2.grid();
+                resultat.synthese = g.rows() > 1 ? g.textMatrix(1, 0) : std::string();
+            }
+            demande.prefacturation.reset();
+            etape = Etape::Repos;
+            repos.start();
             return;
         case Etape::Fini:
             return;

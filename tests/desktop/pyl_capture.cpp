@@ -1,6 +1,9 @@
 // pyl_capture <pyl.ini> <largeur>x<hauteur> <image.png> <utilisateur> <mot de passe>
+//             [prefacturation [<ligne>=<réponse>...]]
 // Starts the program on that installation with a screen of that size, logs in and writes the
-// main window to the PNG (or, when a box stopped the run, that box). Without QT_QPA_PLATFORM
+// main window to the PNG (or, when a box stopped the run, that box). With `prefacturation`,
+// tile 1 is pressed, each answer typed over its row of the dialog, OK clicked, and the window
+// written once the synthesis is shown. Without QT_QPA_PLATFORM
 // the screen is an offscreen one of the size asked; with a platform set (xcb under xvfb-run),
 // the screen must already have that size. Exit: 0 the main window written, 1 the run stopped,
 // 2 bad arguments or a screen of another size.
@@ -10,8 +13,12 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "desktop/launcher.h"
 #include "desktop/main_window_capture.h"
@@ -21,9 +28,18 @@ using namespace pyl;
 
 int main(int argc, char** argv) {
     std::cmatch taille;
-    if (argc != 6 || !std::regex_match(argv[2], taille, std::regex(R"((\d{3,5})x(\d{3,5}))"))) {
+    std::optional<std::vector<std::pair<int, std::string>>> prefacturation;
+    bool arguments = argc == 6 || (argc >= 7 && std::string_view(argv[6]) == "prefacturation");
+    if (argc >= 7) prefacturation.emplace();
+    for (int i = 7; arguments && i < argc; ++i) {
+        std::cmatch reponse;
+        arguments = std::regex_match(argv[i], reponse, std::regex(R"((\d{1,2})=(.*))"));
+        if (arguments)
+            prefacturation->push_back({std::stoi(reponse[1]), depuisUtf8(reponse[2].str())});
+    }
+    if (!arguments || !std::regex_match(argv[2], taille, std::regex(R"((\d{3,5})x(\d{3,5}))"))) {
         std::cerr << "usage : pyl_capture <pyl.ini> <largeur>x<hauteur> <image.png> "
-                     "<utilisateur> <mot de passe>\n";
+                     "<utilisateur> <mot de passe> [prefacturation [<ligne>=<réponse>...]]\n";
         return 2;
     }
     const int largeur = std::stoi(taille[1]);
@@ -59,6 +75,7 @@ int main(int argc, char** argv) {
     }
     demande.utilisateur = depuisUtf8(argv[4]);
     demande.motDePasse = depuisUtf8(argv[5]);
+    demande.prefacturation = prefacturation;
 
     ResultatCapture resultat = capturerFenetrePrincipale(demande);
     if (!resultat.image.isNull() && !resultat.image.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
@@ -71,5 +88,6 @@ int main(int argc, char** argv) {
     }
     std::cout << argv[3] << " : fenêtre principale " << resultat.image.width() << "x"
               << resultat.image.height() << "\n";
+    if (prefacturation) std::cout << versUtf8(resultat.synthese) << "\n";
     return 0;
 }

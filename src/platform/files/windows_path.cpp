@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
+
 namespace pyl {
 
 namespace fs = std::filesystem;
@@ -54,20 +56,71 @@ std::string clePartage(std::string_view serveur, std::string_view partage) {
     return majuscules("\\\\" + std::string(serveur) + "\\" + std::string(partage));
 }
 
+bool existeSurHote(const fs::path& dossier, const std::string& nom) {
+    std::error_code ec;
+    return fs::symlink_status(dossier / nom, ec).type() != fs::file_type::not_found && !ec;
+}
+
+bool estLettreAscii(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A name of plain ASCII with a single letter ("R05") has two spellings only: when the exact one
+// missed, the other one is the name's only possible match and no scan is needed.
+std::optional<std::string> autreCasse(const std::string& composant) {
+    std::optional<std::size_t> lettre;
+    for (std::size_t i = 0; i < composant.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(composant[i]);
+        if (c >= 0x80) return std::nullopt;
+        if (!estLettreAscii(char(c))) continue;
+        if (lettre) return std::nullopt;
+        lettre = i;
+    }
+    if (!lettre) return std::nullopt;
+    std::string autre = composant;
+    autre[*lettre] = char(autre[*lettre] ^ 0x20);
+    return autre;
+}
+
+// Whether a host name is `cle` (a name upper-cased) in any case. An ASCII host name is compared
+// in place; only the others are converted.
+bool memeNom(std::string_view nom, const std::string& cle) {
+    bool ascii = true;
+    for (char c : nom) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) return majuscules(nomDepuisHote(nom)) == cle;
+    if (nom.size() != cle.size()) return false;
+    for (std::size_t i = 0; i < nom.size(); ++i)
+        if (majuscule(nom[i]) != cle[i]) return false;
+    return true;
+}
+
+// Each entry of the folder but "." and "..", read with readdir: no path is built per entry. A
+// folder that cannot be read has no entry.
+template <class F> void pourChaqueNom(const fs::path& dossier, F&& f) {
+    DIR* d = ::opendir(dossier.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view nom = e->d_name;
+        if (nom != "." && nom != "..") f(nom);
+    }
+    ::closedir(d);
+}
+
 // The host name of `composant` in `dossier`, or nothing when the folder holds no such name.
 std::optional<std::string> chercher(const fs::path& dossier, const std::string& composant,
                                     std::string_view chemin) {
-    std::error_code ec;
     std::string exact = nomHote(composant);
-    if (fs::symlink_status(dossier / exact, ec).type() != fs::file_type::not_found && !ec)
-        return exact;
-
-    std::string cle = majuscules(composant);
-    std::vector<std::string> trouves;
-    for (fs::directory_iterator it(dossier, ec), fin; !ec && it != fin; it.increment(ec)) {
-        std::string nom = it->path().filename().string();
-        if (majuscules(nomDepuisHote(nom)) == cle) trouves.push_back(nom);
+    if (existeSurHote(dossier, exact)) return exact;
+    if (auto autre = autreCasse(composant)) {
+        if (existeSurHote(dossier, *autre)) return autre;
+        return std::nullopt;
     }
+
+    const std::string cle = majuscules(composant);
+    std::vector<std::string> trouves;
+    pourChaqueNom(dossier, [&](std::string_view nom) {
+        if (memeNom(nom, cle)) trouves.emplace_back(nom);
+    });
     if (trouves.empty()) return std::nullopt;
     if (trouves.size() > 1)
         throw FileError(ErreurNomIncorrect, std::string(chemin),
@@ -132,8 +185,8 @@ PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
     }
 
     Resolution r;
-    r.hote = racine;
     r.composants = composants.size();
+    r.hote = racine;
     std::error_code ec;
     r.racineExiste = fs::is_directory(racine, ec);
     bool trouve = r.racineExiste;

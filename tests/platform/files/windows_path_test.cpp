@@ -25,6 +25,8 @@ class CheminsWindows : public ::testing::Test {
         test::ecrireOctets(d / "\xC9T\xC9.txt", "e");    // a raw Windows-1252 host name
         test::ecrireOctets(d / "amb/Fiche.txt", "1");
         test::ecrireOctets(d / "amb/FICHE.TXT", "2");
+        test::ecrireOctets(d / "dossier0/r05/ZDO00005.CMP", "z"); // one letter: two spellings
+        test::ecrireOctets(d / "dossier0/R5X/a.txt", "x");
         chemins.definirLecteur('D', d);
     }
 
@@ -51,6 +53,8 @@ TEST_F(CheminsWindows, everyComponentIsFoundInAnyCase) {
         {"D:\\été.txt"_w, d / "\xC9T\xC9.txt"},
         {"D:\\..\\..\\vbWPKQBT\\tables\\SIGNAL2.QBT", d / "vbWPKQBT/tables/SIGNAL2.QBT"},
         {"D:\\amb\\Fiche.txt", d / "amb/Fiche.txt"}, // the exact name is taken first
+        {"D:\\DOSSIER0\\R05\\zdo00005.cmp", d / "dossier0/r05/ZDO00005.CMP"},
+        {"D:\\dossier0\\r5x\\A.TXT", d / "dossier0/R5X/a.txt"},
     };
     for (const auto& [chemin, attendu] : cas)
         EXPECT_EQ(chemins.existant(chemin), attendu) << versUtf8(chemin);
@@ -61,6 +65,7 @@ TEST_F(CheminsWindows, errorsNameThePathAsGiven) {
     EXPECT_EQ(erreur("Q:\\vbWPKQBT\\guidefac.CMP"), ErreurCheminAbsent); // no drive Q
     EXPECT_EQ(erreur("D:\\vbWPKQBT\\tables\\absent.qbt"), ErreurFichierAbsent);
     EXPECT_EQ(erreur("D:\\vbWPKQBT\\absent\\code.qbt"), ErreurCheminAbsent);
+    EXPECT_EQ(erreur("D:\\dossier0\\R06\\ZDO00006.CMP"), ErreurCheminAbsent);
     EXPECT_EQ(erreur(""), ErreurNomIncorrect);
 }
 

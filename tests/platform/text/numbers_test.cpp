@@ -13,24 +13,26 @@ TEST(ValeurNumerique, readsAsFarAsANumberGoes) {
         std::string_view texte;
         double attendu;
     } cas[] = {
-        {"12 5", 125},         // blanks are skipped, even between digits
-        {"123,45", 123},       // a comma ends the number
-        {"", 0},               // no number reads 0
-        {"abc", 0},            //
-        {"-3", -3},            //
-        {"+7", 7},             //
-        {" - 3", -3},          // blanks around the sign
-        {"-", 0},              // a sign alone is no number
-        {".", 0},              //
-        {"12.5", 12.5},        // the point is the decimal separator
-        {".5", 0.5},           //
-        {"-.5", -0.5},         //
-        {"1 234.56", 1234.56}, //
-        {"1.2.3", 1.2},        // a second point ends it
-        {"3-4", 3},            // a sign after digits ends it
-        {"12a3", 12},          //
-        {"00012", 12},         //
-        {"  42  \t", 42},      //
+        {"12 5", 125},                          // blanks are skipped, even between digits
+        {"123,45", 123},                        // a comma ends the number
+        {"", 0},                                // no number reads 0
+        {"abc", 0},                             //
+        {"-3", -3},                             //
+        {"+7", 7},                              //
+        {" - 3", -3},                           // blanks around the sign
+        {"-", 0},                               // a sign alone is no number
+        {".", 0},                               //
+        {"12.5", 12.5},                         // the point is the decimal separator
+        {".5", 0.5},                            //
+        {"-.5", -0.5},                          //
+        {"1 234.56", 1234.56},                  //
+        {"1.2.3", 1.2},                         // a second point ends it
+        {"3-4", 3},                             // a sign after digits ends it
+        {"12a3", 12},                           //
+        {"999999999999999", 999999999999999},   // fifteen digits, exact
+        {"1234567890123456", 1234567890123456}, //
+        {"00012", 12},                          //
+        {"  42  \t", 42},                       //
         {"000000123456", 123456},
     };
     for (auto [texte, attendu] : cas) EXPECT_DOUBLE_EQ(valeurNumerique(texte), attendu) << texte;
