@@ -166,10 +166,15 @@ void Boucle::tete(std::int32_t i, std::int32_t n, const std::string& d) {
     e_.PhaseCalcul = "4c";
     // Its report lines were listed when Phase I read the dossier.
     std::vector<std::string> dejaListees;
-    run_.instruction([&] {
-        prises_ = decoderCouverturePrefacturation(e_.SegmentCouverture.at(index), p_.masques, d,
-                                                  nom_, dejaListees);
-    });
+    if (index < e_.CouvertureDecodee.size() && e_.CouvertureDecodee[index]) {
+        prises_ = std::move(*e_.CouvertureDecodee[index]);
+        e_.CouvertureDecodee[index].reset();
+    } else {
+        run_.instruction([&] {
+            prises_ = decoderCouverturePrefacturation(e_.SegmentCouverture.at(index), p_.masques, d,
+                                                      nom_, dejaListees);
+        });
+    }
 
     ancien_ = rogne(fiche_[11]).empty() ? "" : "Ancien numéro "_w + rogne(fiche_[11]);
     sortieTexte_ = rogne(fiche_[4]);

@@ -92,6 +92,8 @@ void ClotureRun::finDeBoucle() {
         table->clear();
         table->shrink_to_fit();
     }
+    e_.CouvertureDecodee.clear();
+    e_.CouvertureDecodee.shrink_to_fit();
 }
 
 bool ClotureRun::remettreFactures() {

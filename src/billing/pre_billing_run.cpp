@@ -331,6 +331,7 @@ void Prefacturation::lireNombreDossiers() {
     e_.retenus = DossiersRetenus(e_.NombreDossiers);
     e_.SegmentIdentite.assign(taille, {});
     e_.SegmentCouverture.assign(taille, {});
+    e_.CouvertureDecodee.assign(taille, std::nullopt);
     e_.ActesDossier.assign(taille, {});
 }
 
@@ -420,7 +421,8 @@ void Prefacturation::phaseI() {
     gestion_ = Gestion::Cal1;
 }
 
-// The two segments the dossier loop decodes again; the coverage is decoded here for its report.
+// The two segments the dossier loop reads; the coverage is decoded here for its report and kept
+// for the loop.
 void Prefacturation::lireDossierRetenu(std::int32_t dossier) {
     e_.NumeroDossier = numeroDossierListe(dossier);
     std::string chemin =
@@ -441,8 +443,8 @@ void Prefacturation::lireDossierRetenu(std::int32_t dossier) {
     std::vector<std::string> anomalies;
     instruction([&] {
         FicheDossier fiche = decoderIdentitePrefacturation(e_.SegmentIdentite[d], p_.masques);
-        decoderCouverturePrefacturation(e_.SegmentCouverture[d], p_.masques, e_.NumeroDossier,
-                                        sansBlancs(fiche[1]), anomalies);
+        e_.CouvertureDecodee[d] = decoderCouverturePrefacturation(
+            e_.SegmentCouverture[d], p_.masques, e_.NumeroDossier, sansBlancs(fiche[1]), anomalies);
     });
     for (const std::string& ligne : anomalies) w_.List1.addItem(ligne);
 }

@@ -25,6 +25,7 @@
 #include "billing/rules/pre_billing_parameters.h"
 #include "records/billing_lock.h"
 #include "records/cycle_file_set.h"
+#include "records/patient_file.h"
 
 namespace pyl {
 
@@ -44,6 +45,8 @@ struct EtatPrefacturation {
     std::vector<std::string> SegmentIdentite;
     std::vector<std::string> SegmentCouverture;
     std::vector<std::string> ActesDossier;
+    // The coverage Phase I decoded from SegmentCouverture, taken by the dossier loop.
+    std::vector<std::optional<PrisesEnCharge>> CouvertureDecodee;
     // The rows of nsignal2 after its title, read once for the run's daily prices.
     std::vector<std::vector<std::string>> lignesPrix;
 

@@ -104,27 +104,53 @@ OpenFile& MembreJeu::fichier() {
     return fichier_;
 }
 
+// Beyond this the appends go to the file now, so that a long run holds little in memory.
+constexpr std::size_t kAjoutsEnMemoire = 64 * 1024;
+
+void MembreJeu::ecrireAjouts() {
+    if (ajouts_.empty()) return;
+    avecChemin([&] { fichier().ajouter(ajouts_); });
+    ajouts_.clear();
+}
+
 std::uint64_t MembreJeu::longueur() {
+    ecrireAjouts();
     return avecChemin([&] { return fichier().longueur(); });
 }
 
 std::string MembreJeu::lire(std::uint64_t position, std::size_t longueur) {
+    ecrireAjouts();
     return avecChemin([&] { return fichier().lire(position, longueur); });
 }
 
 std::string MembreJeu::lireTout() {
+    ecrireAjouts();
     return avecChemin([&] { return fichier().lireTout(); });
 }
 
 void MembreJeu::ecrire(std::uint64_t position, std::string_view octets) {
+    ecrireAjouts();
     avecChemin([&] { fichier().ecrire(position, octets); });
 }
 
 void MembreJeu::ajouter(std::string_view octets) {
-    avecChemin([&] { fichier().ajouter(octets); });
+    ajouts_.append(octets);
+    if (ajouts_.size() >= kAjoutsEnMemoire) ecrireAjouts();
+}
+
+void MembreJeu::fermer() {
+    ecrireAjouts();
+    fichier_.fermer();
+}
+
+// The member's content is being thrown away: nothing more is written.
+void MembreJeu::abandonner() noexcept {
+    ajouts_.clear();
+    fichier_.fermer();
 }
 
 void MembreJeu::rendreDurable() {
+    ecrireAjouts();
     // Opened again by its name, so that a temporary removed behind the run is found missing
     // here, before the journal, and not by a rename after it.
     avecChemin([&] {
@@ -175,7 +201,7 @@ MembreJeu& JeuFichiersCycle::membre(char lettre) {
 
 void JeuFichiersCycle::conserver(char lettre) {
     MembreJeu& m = membre(lettre);
-    m.fermer();
+    m.abandonner();
     std::string temporaire = m.temporaire_;
     std::erase_if(membres_, [&](const auto& p) { return p.get() == &m; });
     supprimerSansErreur(temporaire);
@@ -231,7 +257,7 @@ void JeuFichiersCycle::annuler() noexcept {
     if (etat_ != Etat::Ouvert) return;
     etat_ = Etat::Annule;
     for (auto& m : membres_) {
-        m->fermer();
+        m->abandonner();
         supprimerSansErreur(m->temporaire_);
     }
     supprimerSansErreur(journal_);

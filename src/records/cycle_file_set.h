@@ -32,7 +32,8 @@ std::string nomFichierCycle(std::string_view cycle, char lettre, std::string_vie
 
 // One member, open for reading and writing at 1-based positions as OpenFile counts them. A
 // member closed meanwhile ("close all files", fermer()) is opened again by its next use, with
-// its content.
+// its content. Appends are held in memory and written in one piece before any other use of the
+// member, at fermer() and at valider(); a write error may so show at one of those.
 class MembreJeu {
   public:
     char lettre() const { return lettre_; }
@@ -43,7 +44,7 @@ class MembreJeu {
     std::string lireTout();
     void ecrire(std::uint64_t position, std::string_view octets);
     void ajouter(std::string_view octets);
-    void fermer() { fichier_.fermer(); }
+    void fermer();
 
   private:
     friend class JeuFichiersCycle;
@@ -51,11 +52,14 @@ class MembreJeu {
     OpenFile& fichier();
     template <class F> decltype(auto) avecChemin(F&& f);
     void rendreDurable();
+    void ecrireAjouts();
+    void abandonner() noexcept;
 
     char lettre_;
     std::string chemin_;
     std::string temporaire_;
     OpenFile fichier_;
+    std::string ajouts_;
 };
 
 class JeuFichiersCycle {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace pyl {
 
@@ -186,6 +187,19 @@ PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
 
     Resolution r;
     r.composants = composants.size();
+    // The usual path is spelt as on the host: one look-up of the whole of it finds what the
+    // walk below would, component by component (an existing exact name is always taken).
+    if (!composants.empty() && !racine.empty()) {
+        fs::path exact = racine;
+        for (const auto& composant : composants) exact /= nomHote(composant);
+        struct stat st {};
+        if (::lstat(exact.c_str(), &st) == 0) {
+            r.hote = std::move(exact);
+            r.racineExiste = true;
+            r.trouves = r.composants;
+            return r;
+        }
+    }
     r.hote = racine;
     std::error_code ec;
     r.racineExiste = fs::is_directory(racine, ec);
