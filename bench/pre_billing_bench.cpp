@@ -158,15 +158,7 @@ class CentrePrefacturation {
         centre_.cible(test::kCentreNord);
         centre_.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
         centre_.ecrire();
-        test::preparerCibleFenetrePrincipale(centre_, 0,
-                                             {.emetteur = "750000001",
-                                              .etablissement = "CMP",
-                                              .sections = "1",
-                                              .regimes = "1",
-                                              .nature = "1",
-                                              .caisses = "751",
-                                              .caisseDestination = "752"},
-                                             "CMP");
+        test::preparerCibleFenetrePrincipale(centre_, 0, test::kDestinationCentreNord, "CMP");
         test::ecrireMasques(centre_, test::masquesStandard());
         std::vector<test::DescriptionDossier> descriptions;
         for (int n = 1; n <= dossiers; ++n) {
