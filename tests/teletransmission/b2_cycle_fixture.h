@@ -24,22 +24,6 @@ namespace pyl::test::b2 {
 
 namespace fs = std::filesystem;
 
-inline DestinataireTeletransmission ligneTeletrans(std::string finess) {
-    DestinataireTeletransmission l{};
-    l[0] = std::move(finess);
-    l[1] = "CMP";
-    l[9] = "381";
-    l[10] = "ETS001";
-    l[11] = "189";
-    l[12] = "01";
-    l[13] = "03";
-    l[14] = "CMPP LES TILLEULS";
-    l[15] = "38199";
-    l[16] = " TELETRANS ";
-    l[20] = " 1";
-    return l;
-}
-
 // The main window on the pre-billed cycle, the answers of "file95-4" given.
 struct Cycle : FenetrePrincipale {
     Cycle()

@@ -1,14 +1,37 @@
 // The B2 files the writer makes of cycle 501 (centre/centre_cycle.h's invoice records), written
 // record by record from the writer's tables: row 1 (FINESS 750123456) and row 2 (750987654),
-// and the FAC501-F entry of a file. Header only, needs no program.
+// and the FAC501-F entry of a file; the destination row they are made for and the check of a
+// file's totals. Header only, needs no program.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "centre/centre_cycle.h"
+#include "platform/text/numbers.h"
+#include "records/b2_layouts.h"
+#include "records/destination_table.h"
 
 namespace pyl::test::b2 {
+
+inline DestinataireTeletransmission ligneTeletrans(std::string finess) {
+    DestinataireTeletransmission l{};
+    l[0] = std::move(finess);
+    l[1] = "CMP";
+    l[9] = "381";
+    l[10] = "ETS001";
+    l[11] = "189";
+    l[12] = "01";
+    l[13] = "03";
+    l[14] = "CMPP LES TILLEULS";
+    l[15] = "38199";
+    l[16] = " TELETRANS ";
+    l[20] = " 1";
+    return l;
+}
 
 inline std::string entete000(std::string_view finess, std::string_view premier = "000") {
     return enr({premier, "TE", "00000" + std::string(finess), blancs(6), "CT", "00000038199381",
@@ -114,6 +137,36 @@ inline std::string entreeF(std::string_view chemin, std::string_view rang) {
     std::string e = "01381   " + std::string(chemin);
     e.resize(62, ' ');
     return e + std::string(rang);
+}
+
+// Lot totals of each type 6 against the sums of its type 5 records, counts of the 999, every
+// record cut with its layout.
+inline void verifieTotaux(const ChampsB2& champs, const std::string& fichier) {
+    std::int64_t facture = 0, remboursable = 0, mutuelle = 0;
+    int factures = 0, lots = 0, enregistrements = 0;
+    for (std::size_t debut = 0; debut < fichier.size(); debut += 128) {
+        const std::string_view e(fichier.data() + debut, 128);
+        ++enregistrements;
+        const int slot = *modeleEnregistrementB2(e);
+        const ValeursChampsB2 v = DecoupeEnregistrementB2(champs, slot, e);
+        if (slot == 1) facture = remboursable = mutuelle = factures = 0, ++lots;
+        if (slot == 2) ++factures;
+        if (slot == 4) {
+            facture += montantSigne(v[16]);
+            remboursable += montantSigne(v[9]);
+            mutuelle += montantSigne(v[13]);
+        }
+        if (slot == 5) {
+            EXPECT_EQ(montantSigne(v[3]), factures);
+            EXPECT_EQ(montantSigne(v[7]), facture);
+            EXPECT_EQ(montantSigne(v[8]), remboursable);
+            EXPECT_EQ(montantSigne(v[9]), mutuelle);
+        }
+        if (slot == 6) {
+            EXPECT_EQ(montantSigne(v[10]), enregistrements);
+            EXPECT_EQ(montantSigne(v[12]), lots);
+        }
+    }
 }
 
 } // namespace pyl::test::b2

@@ -88,19 +88,10 @@ const std::string kLignesC =
                                              "0000000", "   ",       " ",
                                              " ",       "0000000"});
 
+// The cycle's row, its extension in lower case.
 DestinataireTeletransmission ligne(std::string finess = "750123456") {
-    DestinataireTeletransmission l{};
-    l[0] = std::move(finess);
+    DestinataireTeletransmission l = test::b2::ligneTeletrans(std::move(finess));
     l[1] = "qbt";
-    l[9] = "381";
-    l[10] = "ETS001";
-    l[11] = "189";
-    l[12] = "01";
-    l[13] = "03";
-    l[14] = "CMPP LES TILLEULS";
-    l[15] = "38199";
-    l[16] = " TELETRANS ";
-    l[20] = " 1";
     return l;
 }
 
@@ -150,35 +141,6 @@ void compareParChamp(const std::string& obtenu, const std::string& attendu) {
             EXPECT_EQ(vo[f], va[f])
                 << "record " << debut / 128 + 1 << " field " << f << " \""
                 << champs().NomsChampsB2[std::size_t(slot)][std::size_t(f)] << "\"";
-    }
-}
-
-// Lot totals of each type 6 against the sums of its type 5 records, counts of the 999.
-void verifieTotaux(const std::string& fichier) {
-    std::int64_t facture = 0, remboursable = 0, mutuelle = 0;
-    int factures = 0, lots = 0, enregistrements = 0;
-    for (std::size_t debut = 0; debut < fichier.size(); debut += 128) {
-        const std::string_view e(fichier.data() + debut, 128);
-        ++enregistrements;
-        const int slot = *modeleEnregistrementB2(e);
-        const ValeursChampsB2 v = DecoupeEnregistrementB2(champs(), slot, e);
-        if (slot == 1) facture = remboursable = mutuelle = factures = 0, ++lots;
-        if (slot == 2) ++factures;
-        if (slot == 4) {
-            facture += montantSigne(v[16]);
-            remboursable += montantSigne(v[9]);
-            mutuelle += montantSigne(v[13]);
-        }
-        if (slot == 5) {
-            EXPECT_EQ(montantSigne(v[3]), factures);
-            EXPECT_EQ(montantSigne(v[7]), facture);
-            EXPECT_EQ(montantSigne(v[8]), remboursable);
-            EXPECT_EQ(montantSigne(v[9]), mutuelle);
-        }
-        if (slot == 6) {
-            EXPECT_EQ(montantSigne(v[10]), enregistrements);
-            EXPECT_EQ(montantSigne(v[12]), lots);
-        }
     }
 }
 
@@ -331,7 +293,7 @@ TEST(ComposeFichierB2, writesTheRowsInvoicesWhereverTheyStandLotByLot) {
     const std::string attendu = test::b2::fichierLigne1();
     compareParChamp(f.contenu, attendu);
     EXPECT_EQ(f.contenu, attendu);
-    verifieTotaux(f.contenu);
+    test::b2::verifieTotaux(champs(), f.contenu);
     EXPECT_EQ(f.enregistrements, 12);
     EXPECT_EQ(f.lots, 2);
     EXPECT_EQ(f.codeDestination, "01381");
@@ -375,7 +337,7 @@ TEST(ComposeFichierB2, deviceLinesFollowTheirActLinesAndCountAsActLines) {
     EXPECT_EQ(finLot[4], "0002");
     const ValeursChampsB2 fin = DecoupeEnregistrementB2(champs(), 6, enregistrement(8));
     EXPECT_EQ(fin[10], "00000008");
-    verifieTotaux(b2.contenu);
+    test::b2::verifieTotaux(champs(), b2.contenu);
 }
 
 TEST(ComposeFichierB2, aLotHeaderOfFrancsHasNoUnit) {
