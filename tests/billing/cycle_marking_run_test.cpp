@@ -24,6 +24,7 @@
 #include "platform/ui/events.h"
 #include "records/billing_lock.h"
 #include "shell/programme.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 
@@ -115,44 +116,14 @@ std::vector<std::string> lignesImprimees(const PrintedDocument& document, int ha
 
 // A centre logged in on its main window, two destination rows, the access code "123", cycle
 // 501 marked and 502 pre-billed; today 15 March 2024.
-struct Centre {
-    test::DossierTemporaire dossier;
-    test::Centre centre{dossier.chemin()};
-    RecordingPrinters imprimantes;
-    UiMarquage ui;
-    HorlogeFixe horloge{{{2024, 3, 15}, 10, 0, 0}};
-    std::unique_ptr<Programme> p;
+struct Centre : test::FenetrePrincipaleSur<UiMarquage> {
     std::unique_ptr<ErreursMenu> erreurs;
     std::optional<VerrouFacturation> autrePoste;
 
-    Centre() {
-        imprimantes.add("Imprimante du poste");
-        centre.cible(test::kCentreNord);
-        centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO", .codeAcces = "123"});
-        centre.ecrire();
-        test::preparerCibleFenetrePrincipale(centre, 0,
-                                             {.emetteur = "750000001",
-                                              .etablissement = "CMP",
-                                              .sections = "1",
-                                              .regimes = "1",
-                                              .nature = "1",
-                                              .caisses = "751",
-                                              .caisseDestination = "752"},
-                                             "CMP");
-        utiliseHorloge(&horloge);
-        p = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),
-                                        imprimantes);
-        ui.avantFin = [] { fermerTousLesFichiers(); };
-        Screen ecran{.width = 640 * 15.0, .height = 480 * 15.0};
-        ui.setScreen(ecran);
-        p->EchelleLargeur = ecran.echelleLargeur();
-        p->EchelleHauteur = ecran.echelleHauteur();
-        p->connexion = {.IndexCible = 1,
-                        .CheminDonnees = "D:\\VBWPKQBT",
-                        .ExtensionCible = "CMP",
-                        .ExtensionTables = "QBT",
-                        .TypeCible = "H"};
-        ui.show(p->form1);
+    Centre()
+        : FenetrePrincipaleSur(test::kDestinationCentreNord,
+                               {.utilisateur = "DEMO", .motDePasse = "DEMO", .codeAcces = "123"}) {
+        ouvrir();
         p->NumeroPoste = "1";
         p->TableTeletrans.lignes.resize(2);
         for (auto [k, sections, regimes, caisse] :
@@ -167,11 +138,6 @@ struct Centre {
         fs::create_directories(donnees() / "factures");
         // Cycle 502: row 1 began at lot 12, row 2 at lot 999.
         test::ecrireOctets(fichier("guidefac"), kRepere501 + kRepere502);
-    }
-    ~Centre() {
-        autrePoste.reset();
-        fermerTousLesFichiers();
-        utiliseHorloge(nullptr);
     }
 
     inline static const std::string kRepere501 = "M" + std::string(255, ' ');

@@ -22,6 +22,7 @@
 #include "platform/text/windows1252.h"
 #include "records/b2_layouts.h"
 #include "shell/programme.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 
@@ -65,29 +66,11 @@ struct OptionsGolden {
 // destination row unless dossier 4 is asked for; three dossiers: an ordinary one with days across
 // the end of January, a CMU one without NIR, an AME one with a wrong key whose fund the table
 // lacks.
-struct Golden {
+struct Golden : FenetrePrincipaleSur<UiGolden> {
     const OptionsGolden options;
-    test::DossierTemporaire dossier;
-    test::Centre centre{dossier.chemin()};
-    RecordingPrinters imprimantes;
-    UiGolden ui;
-    HorlogeFixe horloge{{{2024, 3, 15}, 10, 0, 0}};
-    std::unique_ptr<Programme> p;
 
-    explicit Golden(OptionsGolden o = {}) : options(o) {
-        imprimantes.add("Imprimante du poste");
-        centre.cible(test::kCentreNord);
-        centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
-        centre.ecrire();
-        test::preparerCibleFenetrePrincipale(centre, 0,
-                                             {.emetteur = "750000001",
-                                              .etablissement = "CMP",
-                                              .sections = "1",
-                                              .regimes = "1",
-                                              .nature = "1",
-                                              .caisses = "751",
-                                              .caisseDestination = "752"},
-                                             "CMP");
+    explicit Golden(OptionsGolden o = {})
+        : FenetrePrincipaleSur(kDestinationCentreNord), options(o) {
         test::ecrireMasques(centre, test::masquesStandard());
         auto couverture = [](std::string nir, std::string cle, std::string regime,
                              std::string caisse, std::string tiers) {
@@ -131,24 +114,10 @@ struct Golden {
         test::ecrireMoisPresence(centre, test::kCentreNord, 2024, 1, janvier);
         test::ecrireMoisPresence(centre, test::kCentreNord, 2024, 2,
                                  {{.dossier = 1, .jours = "P"}});
-        utiliseHorloge(&horloge);
-    }
-    ~Golden() {
-        fermerTousLesFichiers();
-        utiliseHorloge(nullptr);
     }
 
     Programme& ouvrir() {
-        p = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),
-                                        imprimantes);
-        ui.avantFin = [] { fermerTousLesFichiers(); };
-        ui.setScreen({.width = 9600, .height = 7200});
-        p->connexion = {.IndexCible = 1,
-                        .CheminDonnees = "D:\\VBWPKQBT",
-                        .ExtensionCible = "CMP",
-                        .ExtensionTables = "QBT",
-                        .TypeCible = "H"};
-        ui.show(p->form1);
+        FenetrePrincipaleSur::ouvrir();
         p->NumeroPoste = "1";
         p->DerniereAnneePlanning = 2024;
         p->EtatEcran = 1;

@@ -24,6 +24,7 @@
 #include "platform/ui/events.h"
 #include "records/billing_lock.h"
 #include "shell/programme.h"
+#include "support/main_window_fixture.h"
 #include "support/other_workstation.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
@@ -57,28 +58,8 @@ class UiPrefacturation : public test::ScriptedUi {
 
 // The main window of a centre of three dossiers in two sections, the previous run's files of
 // cycle 502 in place, the answers of a run that passes every check; today 15 March 2024.
-struct Prefac {
-    test::DossierTemporaire dossier;
-    test::Centre centre{dossier.chemin()};
-    RecordingPrinters imprimantes;
-    UiPrefacturation ui;
-    HorlogeFixe horloge{{{2024, 3, 15}, 10, 0, 0}};
-    std::unique_ptr<Programme> p;
-
-    Prefac() {
-        imprimantes.add("Imprimante du poste");
-        centre.cible(test::kCentreNord);
-        centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
-        centre.ecrire();
-        test::preparerCibleFenetrePrincipale(centre, 0,
-                                             {.emetteur = "750000001",
-                                              .etablissement = "CMP",
-                                              .sections = "1",
-                                              .regimes = "1",
-                                              .nature = "1",
-                                              .caisses = "751",
-                                              .caisseDestination = "752"},
-                                             "CMP");
+struct Prefac : test::FenetrePrincipaleSur<UiPrefacturation> {
+    Prefac() : FenetrePrincipaleSur(test::kDestinationCentreNord) {
         test::ecrireMasques(centre, test::masquesStandard());
         std::vector<test::DescriptionDossier> dossiers;
         for (int n : {1, 2, 3})
@@ -86,24 +67,10 @@ struct Prefac {
                                 .identite = {{"NOM1", "Dupré"_w}, {"PRE1", "Léa"_w}},
                                 .prisesEnCharge = {{{"NSS1", "2150375123456"}, {"TPA1", "1"}}}});
         test::ecrireDossiers(centre, test::kCentreNord, dossiers);
-        utiliseHorloge(&horloge);
-    }
-    ~Prefac() {
-        fermerTousLesFichiers();
-        utiliseHorloge(nullptr);
     }
 
     Programme& ouvrir() {
-        p = std::make_unique<Programme>(ui, lireInstallation(centre.fichierInstallation()),
-                                        imprimantes);
-        ui.avantFin = [] { fermerTousLesFichiers(); };
-        ui.setScreen({.width = 9600, .height = 7200});
-        p->connexion = {.IndexCible = 1,
-                        .CheminDonnees = "D:\\VBWPKQBT",
-                        .ExtensionCible = "CMP",
-                        .ExtensionTables = "QBT",
-                        .TypeCible = "H"};
-        ui.show(p->form1);
+        FenetrePrincipaleSur::ouvrir();
         p->NumeroPoste = "1";
         p->tables.NombreSections = 2;
         p->DerniereAnneePlanning = 2023;

@@ -11,14 +11,7 @@
 namespace pyl::test {
 
 struct ListeCycle : FenetrePrincipale {
-    ListeCycle()
-        : FenetrePrincipale({.emetteur = "750000001",
-                             .etablissement = "CMP",
-                             .sections = "1",
-                             .regimes = "1",
-                             .nature = "1",
-                             .caisses = "751",
-                             .caisseDestination = "752"}) {}
+    ListeCycle() : FenetrePrincipale(kDestinationCentreNord) {}
 
     std::filesystem::path racine() const { return centre.racineDonnees(0); }
     std::filesystem::path fichierCycle(char lettre) const {

@@ -38,14 +38,7 @@ const std::string kProcedure = "- Programme : pyl.exe\r\n- Procedure : Form1.Pic
 // The main window open on a centre with one destination row, test199 in place, today
 // 15 March 2024.
 struct Menu : test::FenetrePrincipale {
-    Menu()
-        : FenetrePrincipale({.emetteur = "750000001",
-                             .etablissement = "CMP",
-                             .sections = "1",
-                             .regimes = "1",
-                             .nature = "1",
-                             .caisses = "751",
-                             .caisseDestination = "752"}) {}
+    Menu() : FenetrePrincipale(test::kDestinationCentreNord) {}
 
     fs::path fichier(const std::string& nom) const {
         return centre.racineDonnees(0) / (nom + ".CMP");

@@ -20,30 +20,33 @@
 
 namespace pyl::test {
 
-struct FenetrePrincipale {
+// Ui: the scripted Ui or a test's own kind of it, with its hooks.
+template <class Ui> struct FenetrePrincipaleSur {
     DossierTemporaire dossier;
     Centre centre{dossier.chemin()};
     RecordingPrinters imprimantes;
-    ScriptedUi ui;
+    Ui ui;
     HorlogeFixe horloge{{{2024, 3, 15}, 10, 0, 0}};
     std::unique_ptr<Programme> p;
     // The printers the program prints on, when not the recording ones (a Qt test's PDF printer).
     Printers* autresImprimantes = nullptr;
 
-    explicit FenetrePrincipale(const DescriptionDestination& destination) {
+    explicit FenetrePrincipaleSur(const DescriptionDestination& destination,
+                                  const DescriptionInstallation& installation = {
+                                      .utilisateur = "DEMO", .motDePasse = "DEMO"}) {
         imprimantes.add("Imprimante du poste");
         centre.cible(kCentreNord);
-        centre.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
+        centre.installation(installation);
         centre.ecrire();
         preparerCibleFenetrePrincipale(centre, 0, destination, "CMP");
         utiliseHorloge(&horloge);
     }
-    ~FenetrePrincipale() {
+    ~FenetrePrincipaleSur() {
         fermerTousLesFichiers();
         utiliseHorloge(nullptr);
     }
-    FenetrePrincipale(const FenetrePrincipale&) = delete;
-    FenetrePrincipale& operator=(const FenetrePrincipale&) = delete;
+    FenetrePrincipaleSur(const FenetrePrincipaleSur&) = delete;
+    FenetrePrincipaleSur& operator=(const FenetrePrincipaleSur&) = delete;
 
     // The program over the installation, logged in to the target, its main window shown on a
     // screen of that many pixels (15 twips a pixel).
@@ -63,6 +66,10 @@ struct FenetrePrincipale {
         ui.show(p->form1);
         return *p;
     }
+};
+
+struct FenetrePrincipale : FenetrePrincipaleSur<ScriptedUi> {
+    using FenetrePrincipaleSur::FenetrePrincipaleSur;
 };
 
 } // namespace pyl::test

@@ -30,36 +30,6 @@ std::string lignes(std::initializer_list<std::string> l) {
     return texte;
 }
 
-// Lot totals of each type 6 against the sums of its type 5 records, counts of the 999, every
-// record cut with its layout.
-void verifieTotaux(const ChampsB2& champs, const std::string& fichier) {
-    std::int64_t facture = 0, remboursable = 0, mutuelle = 0;
-    int factures = 0, lots = 0, enregistrements = 0;
-    for (std::size_t debut = 0; debut < fichier.size(); debut += 128) {
-        const std::string_view e(fichier.data() + debut, 128);
-        ++enregistrements;
-        const int slot = *modeleEnregistrementB2(e);
-        const ValeursChampsB2 v = DecoupeEnregistrementB2(champs, slot, e);
-        if (slot == 1) facture = remboursable = mutuelle = factures = 0, ++lots;
-        if (slot == 2) ++factures;
-        if (slot == 4) {
-            facture += montantSigne(v[16]);
-            remboursable += montantSigne(v[9]);
-            mutuelle += montantSigne(v[13]);
-        }
-        if (slot == 5) {
-            EXPECT_EQ(montantSigne(v[3]), factures);
-            EXPECT_EQ(montantSigne(v[7]), facture);
-            EXPECT_EQ(montantSigne(v[8]), remboursable);
-            EXPECT_EQ(montantSigne(v[9]), mutuelle);
-        }
-        if (slot == 6) {
-            EXPECT_EQ(montantSigne(v[10]), enregistrements);
-            EXPECT_EQ(montantSigne(v[12]), lots);
-        }
-    }
-}
-
 // The published facts of the format, by position, independent of the program's layouts.
 void verifieFaitsPublics(const std::string& fichier) {
     auto zone = [](std::string_view e, std::size_t debut, std::size_t fin) {

@@ -41,6 +41,16 @@ struct DescriptionDestination {
     std::vector<std::string> champs(int nombre = kColonnesTeletrans) const;
 };
 
+// The one row the main-window tests and the billing benchmark start from: FINESS 750000001,
+// establishment CMP, section 1, régime 1, kind "1", fund 751, destination fund 752.
+inline const DescriptionDestination kDestinationCentreNord{.emetteur = "750000001",
+                                                           .etablissement = "CMP",
+                                                           .sections = "1",
+                                                           .regimes = "1",
+                                                           .nature = "1",
+                                                           .caisses = "751",
+                                                           .caisseDestination = "752"};
+
 // The one CMPP row of the demo and scenario centres: FINESS 750000001, establishment CMP,
 // section 1, régimes 1, 2 and 3, fund 751, kind "1", under the name given.
 DescriptionDestination destinationDeDemonstration(std::string nom);

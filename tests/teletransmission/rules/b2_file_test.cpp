@@ -1,25 +1,17 @@
 #include "teletransmission/rules/b2_file.h"
 
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <stdexcept>
 
+#include "centre/centre_cycle.h"
 #include "platform/text/numbers.h"
+#include "teletransmission/b2_expected_files.h"
 
 namespace pyl {
 namespace {
 
-// A 128-byte record written field by field; a slip in the test's own widths fails loudly.
-std::string enr(std::initializer_list<std::string_view> champs) {
-    std::string r;
-    for (std::string_view c : champs) r += c;
-    if (r.size() != 128) throw std::logic_error("test record of " + std::to_string(r.size()));
-    return r;
-}
-
-std::string blancs(std::size_t n) {
-    return std::string(n, ' ');
-}
+using test::b2::blancs;
+using test::b2::enr;
 
 const ChampsB2& champs() {
     static const ChampsB2 c = [] {
@@ -76,80 +68,30 @@ struct Facture {
     }
 };
 
-// Stored type 2 records: the section's FINESS, a rank and NO AT that the writer replaces.
-const std::string kType2A = enr({"2",         "000000016", " 1850375123456",
-                                 "42",        "123",       "000000000",
-                                 "1",         "000000012", "01",
-                                 "381",       "3800",      "3",
-                                 "260105",    "000000",    "381",
-                                 "999",       "77",        "2",
-                                 "260105",    "123456789", "Q",
-                                 "150310",    "1",         "260105",
-                                 "260128",    "01",        "00",
-                                 "         M"});
-const std::string kType2C = enr({"2",       "000000016", " 2990175123456",
-                                 "11",      "000",       "000000000",
-                                 "1",       "000000015", "01",
-                                 "381",     "3800",      "3",
-                                 "260201",  "000000",    "381",
-                                 "000",     "10",        "2",
-                                 "260201",  "000000000", " ",
-                                 "120620",  "1",         "260201",
-                                 "260201",  "01",        "00",
-                                 blancs(10)});
-// Stored type 5 records: TOT HON, TOT REMB/hon, TROC-2 and the blanks hold what the writer
-// does not take.
-const std::string kType5A =
-    enr({"5", "000000016", " 1850375123456", "42", "000", "000000000", "002", "00048000",
-         "00045600", "11111111", "22222222", "00002400", "00000250", "33333333",
-         "ZZZZZZZZZZZZZZZZZ", "00048250", "XXXXXX"});
-const std::string kType5C = enr({"5", "000000016", " 2990175123456", "11", "000", "000000000",
-                                 "000", "00000000", "00000800", "00000000", "00000000", "00000000",
-                                 "00000000", "00000000", blancs(17), "00001000", blancs(6)});
+// Stored type 2 and type 5 records, the cycle's own: the section's FINESS, a rank and NO AT that
+// the writer replaces; TOT HON, TOT REMB/hon, TROC-2 and the blanks hold what it does not take.
+using test::b2::kType2A;
+using test::b2::kType2C;
+using test::b2::kType5A;
+using test::b2::kType5C;
 
-// FAC<cycle>-C: lines 1 and 2 of invoice A, line 3 of invoice B. The slot at 2-10, a rank, a
-// coefficient, a transfer and a prescriber that the writer replaces.
-const std::string kLignesC = enr({"3",       "000000004", " 1850375123456",
-                                  "42",      "123",       "000000000",
-                                  "19",      "189",       "260105",
-                                  "260107",  "CMPP ",     "003",
-                                  "Z",       "00999",     "R",
-                                  "55555",   "0012000",   "00036000",
-                                  "100",     "00036000",  "00036000",
-                                  "1111111", "PPP",       "G",
-                                  "X",       "0000000"}) +
-                             enr({"3",       "000000004", " 1850375123456",
-                                  "42",      "000",       "000000000",
-                                  "19",      "189",       "260112",
-                                  "260112",  "CMPP ",     "001",
-                                  " ",       "00100",     "R",
-                                  "00000",   "0012000",   "00012000",
-                                  "080",     "00009600",  "00012250",
-                                  "0000000", "   ",       " ",
-                                  " ",       "0000250"}) +
-                             enr({"3",       "000000007", " 2771275123456",
-                                  "08",      "000",       "000000000",
-                                  "19",      "189",       "260110",
-                                  "260110",  "CMPP ",     "001",
-                                  " ",       "00100",     "R",
-                                  "00000",   "0012000",   "00012000",
-                                  "100",     "00012000",  "00012000",
-                                  "0000000", "   ",       " ",
-                                  " ",       "0000000"});
+// FAC<cycle>-C: lines 1 and 2 of invoice A (the cycle's: the slot at 2-10, a rank, a
+// coefficient, a transfer and a prescriber that the writer replaces), line 3 of invoice B.
+const std::string kLignesC =
+    test::b2::kLignesC.substr(0, 256) + enr({"3",       "000000007", " 2771275123456",
+                                             "08",      "000",       "000000000",
+                                             "19",      "189",       "260110",
+                                             "260110",  "CMPP ",     "001",
+                                             " ",       "00100",     "R",
+                                             "00000",   "0012000",   "00012000",
+                                             "100",     "00012000",  "00012000",
+                                             "0000000", "   ",       " ",
+                                             " ",       "0000000"});
 
+// The cycle's row, its extension in lower case.
 DestinataireTeletransmission ligne(std::string finess = "750123456") {
-    DestinataireTeletransmission l{};
-    l[0] = std::move(finess);
+    DestinataireTeletransmission l = test::b2::ligneTeletrans(std::move(finess));
     l[1] = "qbt";
-    l[9] = "381";
-    l[10] = "ETS001";
-    l[11] = "189";
-    l[12] = "01";
-    l[13] = "03";
-    l[14] = "CMPP LES TILLEULS";
-    l[15] = "38199";
-    l[16] = " TELETRANS ";
-    l[20] = " 1";
     return l;
 }
 
@@ -187,75 +129,6 @@ TableTeletrans deuxLignes() {
     return t;
 }
 
-// Row 1's file as the layouts and the writer's tables give it.
-std::string fichierAttendu() {
-    const std::string entete000[] = {"000",     "TE", "00000750123456",
-                                     blancs(6), "CT", "00000038199381",
-                                     blancs(6), "TR", "26 501"};
-    auto enteteLot = [](std::string_view lot) {
-        return enr({"1", "750123456", "ETS001", "381", lot, "189", "01", "03",
-                    std::string("CMPP LES TILLEULS") + blancs(23), "B2", "260215", " ", "CP", " ",
-                    "062005", "U", blancs(40)});
-    };
-    std::string f;
-    f += enr({entete000[0], entete000[1], entete000[2], entete000[3], entete000[4], entete000[5],
-              entete000[6], entete000[7], entete000[8], "260215", "CP  ", "B2", " ", " ",
-              blancs(13), "128", blancs(6), "VONDI ZAZIROZIVAZO 0639981357 ", blancs(7)});
-    f += enteteLot("007");
-    f += enr({"2",         "750123456", " 1850375123456",
-              "42",        "000",       "005010001",
-              "1",         "000000012", "01",
-              "381",       "3800",      "3",
-              "260105",    "000000",    "381",
-              "000",       "10",        "2",
-              "260105",    "000000000", " ",
-              "150310",    "1",         "260105",
-              "260128",    "01",        "00",
-              "         M"});
-    f += enr({"3",       "750123456", " 1850375123456",
-              "42",      "000",       "005010001",
-              "19",      "189",       "260105",
-              "260107",  "CMPP ",     "003",
-              " ",       "00100",     "R",
-              "00000",   "0012000",   "00036000",
-              "100",     "00036000",  "00036000",
-              "0000000", "   ",       "G",
-              " ",       "0000000"});
-    f += enr({"3",       "750123456", " 1850375123456",
-              "42",      "000",       "005010001",
-              "19",      "189",       "260112",
-              "260112",  "CMPP ",     "001",
-              " ",       "00100",     "R",
-              "00000",   "0012000",   "00012000",
-              "080",     "00009600",  "00012250",
-              "0000000", "   ",       " ",
-              " ",       "0000250"});
-    f += enr({"5", "750123456", " 1850375123456", "42", "000", "005010001", "002", "00048000",
-              "00045600", "00000000", "00000000", "00002400", "00000250", "00000000", blancs(17),
-              "00048250", blancs(6)});
-    f += enr({"6", "750123456", "001", "0002", "0001", "001", "000048250", "000045600", "000000250",
-              "007", " ", " ", blancs(4), blancs(36), blancs(32)});
-    f += enteteLot("008");
-    f += enr({"2",       "750123456", " 2990175123456",
-              "11",      "000",       "005010003",
-              "1",       "000000015", "01",
-              "381",     "3800",      "3",
-              "260201",  "000000",    "381",
-              "000",     "10",        "2",
-              "260201",  "000000000", " ",
-              "120620",  "1",         "260201",
-              "260201",  "01",        "00",
-              blancs(10)});
-    f += enr({"5", "750123456", " 2990175123456", "11", "000", "005010003", "000", "00000000",
-              "00000800", "00000000", "00000000", "00000000", "00000000", "00000000", blancs(17),
-              "00001000", blancs(6)});
-    f += enr({"6", "750123456", "001", "0000", "0001", "001", "000001000", "000000800", "000000000",
-              "008", " ", " ", blancs(4), blancs(36), blancs(32)});
-    f += enr({"999", entete000[1], entete000[2], entete000[3], entete000[4], entete000[5],
-              entete000[6], entete000[7], entete000[8], "00000012", blancs(19), "002", blancs(43)});
-    return f;
-}
-
 // Every record cut with its layout and compared field by field, so a fault names its field.
 void compareParChamp(const std::string& obtenu, const std::string& attendu) {
     ASSERT_EQ(obtenu.size(), attendu.size());
@@ -268,35 +141,6 @@ void compareParChamp(const std::string& obtenu, const std::string& attendu) {
             EXPECT_EQ(vo[f], va[f])
                 << "record " << debut / 128 + 1 << " field " << f << " \""
                 << champs().NomsChampsB2[std::size_t(slot)][std::size_t(f)] << "\"";
-    }
-}
-
-// Lot totals of each type 6 against the sums of its type 5 records, counts of the 999.
-void verifieTotaux(const std::string& fichier) {
-    std::int64_t facture = 0, remboursable = 0, mutuelle = 0;
-    int factures = 0, lots = 0, enregistrements = 0;
-    for (std::size_t debut = 0; debut < fichier.size(); debut += 128) {
-        const std::string_view e(fichier.data() + debut, 128);
-        ++enregistrements;
-        const int slot = *modeleEnregistrementB2(e);
-        const ValeursChampsB2 v = DecoupeEnregistrementB2(champs(), slot, e);
-        if (slot == 1) facture = remboursable = mutuelle = factures = 0, ++lots;
-        if (slot == 2) ++factures;
-        if (slot == 4) {
-            facture += montantSigne(v[16]);
-            remboursable += montantSigne(v[9]);
-            mutuelle += montantSigne(v[13]);
-        }
-        if (slot == 5) {
-            EXPECT_EQ(montantSigne(v[3]), factures);
-            EXPECT_EQ(montantSigne(v[7]), facture);
-            EXPECT_EQ(montantSigne(v[8]), remboursable);
-            EXPECT_EQ(montantSigne(v[9]), mutuelle);
-        }
-        if (slot == 6) {
-            EXPECT_EQ(montantSigne(v[10]), enregistrements);
-            EXPECT_EQ(montantSigne(v[12]), lots);
-        }
     }
 }
 
@@ -446,10 +290,10 @@ TEST(ComposeFichierB2, writesTheRowsInvoicesWhereverTheyStandLotByLot) {
     const std::vector<std::string> liste = listeTravail();
     const FichierB2 f = composeFichierB2(champs(), deuxLignes().lignes[0], c.fichiers[0], liste,
                                          {kLignesC, {}}, parametres());
-    const std::string attendu = fichierAttendu();
+    const std::string attendu = test::b2::fichierLigne1();
     compareParChamp(f.contenu, attendu);
     EXPECT_EQ(f.contenu, attendu);
-    verifieTotaux(f.contenu);
+    test::b2::verifieTotaux(champs(), f.contenu);
     EXPECT_EQ(f.enregistrements, 12);
     EXPECT_EQ(f.lots, 2);
     EXPECT_EQ(f.codeDestination, "01381");
@@ -493,7 +337,7 @@ TEST(ComposeFichierB2, deviceLinesFollowTheirActLinesAndCountAsActLines) {
     EXPECT_EQ(finLot[4], "0002");
     const ValeursChampsB2 fin = DecoupeEnregistrementB2(champs(), 6, enregistrement(8));
     EXPECT_EQ(fin[10], "00000008");
-    verifieTotaux(b2.contenu);
+    test::b2::verifieTotaux(champs(), b2.contenu);
 }
 
 TEST(ComposeFichierB2, aLotHeaderOfFrancsHasNoUnit) {
@@ -543,7 +387,7 @@ TEST(LettresTypeDestinataire, followTheCodeOfField20) {
 
 TEST(ControleFichierB2, reportsEachLotAndFindsAPlantedDiscrepancy) {
     const std::string chemin = "D:\\TELETRANS\\WPK\\QBT501-A";
-    const ControleFichierB2 bon = controleFichierB2(fichierAttendu(), chemin);
+    const ControleFichierB2 bon = controleFichierB2(test::b2::fichierLigne1(), chemin);
     EXPECT_TRUE(bon.correct());
     EXPECT_EQ(bon.lignes,
               (std::vector<std::string>{
@@ -552,7 +396,7 @@ TEST(ControleFichierB2, reportsEachLotAndFindsAPlantedDiscrepancy) {
                   "Lot numéro  8"_w, "Montant total facturé  1000"_w,
                   "Montant remboursable caisse  800", "Montant mutuelle  0", ""}));
 
-    std::string faux = fichierAttendu();
+    std::string faux = test::b2::fichierLigne1();
     faux.replace(6 * 128 + 24, 9, "000048251");  // lot 7's billed total
     faux.replace(10 * 128 + 42, 9, "000000001"); // lot 8's mutual total
     const ControleFichierB2 ecart = controleFichierB2(faux, chemin);
@@ -562,7 +406,7 @@ TEST(ControleFichierB2, reportsEachLotAndFindsAPlantedDiscrepancy) {
     EXPECT_EQ(ecart.lignes.back(), "Ecart grave type 5 zone 82 et type 6 zone 43");
     EXPECT_EQ(ecart.lignes.size(), bon.lignes.size() + 2);
 
-    const ControleFichierB2 court = controleFichierB2(fichierAttendu() + "9", chemin);
+    const ControleFichierB2 court = controleFichierB2(test::b2::fichierLigne1() + "9", chemin);
     EXPECT_TRUE(court.nonConforme);
     EXPECT_FALSE(court.correct());
     EXPECT_EQ(court.messageNonConforme,
