@@ -280,9 +280,9 @@ struct TotauxLignes {
     std::int64_t montant = 0, rembourse = 0, mutuelle = 0, depense = 0;
 };
 
-// The totals as the lines were written: read back from their fields.
-void ajouteLigne(TotauxLignes& t, const ChampsB2& champs, std::string_view ligne) {
-    const ValeursChampsB2 v = DecoupeEnregistrementB2(champs, kModeleB2Type3, ligne);
+// The totals as the lines were written: the padded values the record was composed from are
+// its fields, byte for byte.
+void ajouteLigne(TotauxLignes& t, const ValeursChampsB2& v) {
     t.montant += montantSigne(v[18]);
     t.rembourse += montantSigne(v[20]);
     t.mutuelle += montantSigne(v[26]);
@@ -397,10 +397,9 @@ std::variant<FactureOuverte, ArretFacturation> OuvertureFacture(const ContexteFa
         ouverture.List1.push_back("Pour information dossier " +
                                   nombreTexte(valeurNumerique(d.NumeroDossier)) +
                                   " code exo = " + nombreTexte(exoneration));
-    ValeursChampsB2 essai = f.type2;
-    auto type2 = composeType(contexte.champs, kModeleB2Type2, 2, essai);
+    // Padded in place: on a stop the invoice is dropped with its values.
+    auto type2 = composeType(contexte.champs, kModeleB2Type2, 2, f.type2);
     if (auto* arret = std::get_if<ArretFacturation>(&type2)) return *arret;
-    f.type2 = essai;
 
     if (avecLigne && rogne(d.destination.caisseDestinataire).empty())
         return ArretFacturation{
@@ -617,7 +616,7 @@ std::variant<Cloture, ArretFacturation> ClotureFacture(const ContexteFacturation
         v.nombre(26, l.mutuelle);
         auto ligne = composeType(champs, kModeleB2Type3, 3, v);
         if (auto* arret = std::get_if<ArretFacturation>(&ligne)) return *arret;
-        ajouteLigne(totaux, champs, std::get<std::string>(ligne));
+        ajouteLigne(totaux, v);
         cloture.LignesActe.push_back(std::move(std::get<std::string>(ligne)));
         ++lignesC;
         ++nombreLignes;

@@ -102,9 +102,20 @@ OpenFile::OpenFile(std::string_view chemin, Acces acces, Partage partage, Ouvert
     if (ouverture != Ouverture::Existant) drapeaux |= O_CREAT;
 
     for (int essai = 0;; ++essai) {
-        etat->hote = ouverture == Ouverture::Existant ? chemins.existant(chemin)
-                                                      : chemins.pourCreation(chemin);
-        int fd = ::open(etat->hote.c_str(), drapeaux, 0666);
+        // An existing file spelt as on the host opens without a look-up: the look-up would
+        // take that very name. Any failure goes the long way, which reports it as before.
+        int fd = -1;
+        if (ouverture == Ouverture::Existant) {
+            if (auto exact = chemins.telQuel(chemin)) {
+                fd = ::open(exact->c_str(), drapeaux, 0666);
+                if (fd >= 0) etat->hote = std::move(*exact);
+            }
+        }
+        if (fd < 0) {
+            etat->hote = ouverture == Ouverture::Existant ? chemins.existant(chemin)
+                                                          : chemins.pourCreation(chemin);
+            fd = ::open(etat->hote.c_str(), drapeaux, 0666);
+        }
         if (fd < 0) {
             int err = errno;
             if (err == ENOENT)

@@ -154,11 +154,12 @@ void PathMap::definirDossierRelatif(fs::path dossier) {
     dossierRelatif_ = std::move(dossier);
 }
 
-PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
+PathMap::Decomposition PathMap::decomposer(std::string_view chemin) const {
     if (chemin.empty()) throw FileError(ErreurNomIncorrect, std::string(chemin), "chemin vide");
 
-    fs::path racine;
-    std::vector<std::string> composants;
+    Decomposition d;
+    fs::path& racine = d.racine;
+    std::vector<std::string>& composants = d.composants;
     if (chemin.size() >= 2 && estSeparateur(chemin[0]) && estSeparateur(chemin[1])) {
         composants = decouper(chemin.substr(2), chemin);
         if (composants.size() < 2)
@@ -184,7 +185,18 @@ PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
         racine = dossierRelatif_.empty() ? fs::current_path() : dossierRelatif_;
         composants = decouper(chemin, chemin);
     }
+    return d;
+}
 
+std::optional<fs::path> PathMap::telQuel(std::string_view chemin) const {
+    auto [racine, composants] = decomposer(chemin);
+    if (composants.empty() || racine.empty()) return std::nullopt;
+    for (const auto& composant : composants) racine /= nomHote(composant);
+    return racine;
+}
+
+PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
+    auto [racine, composants] = decomposer(chemin);
     Resolution r;
     r.composants = composants.size();
     // The usual path is spelt as on the host: one look-up of the whole of it finds what the

@@ -15,8 +15,10 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pyl {
 
@@ -39,6 +41,9 @@ class PathMap {
     const std::map<char, std::filesystem::path>& lecteurs() const { return lecteurs_; }
 
     Resolution resoudre(std::string_view chemin) const;
+    // The host path of every component spelt as written, looked up nowhere; nothing for a path
+    // without a component.
+    std::optional<std::filesystem::path> telQuel(std::string_view chemin) const;
     // The host path of a file or folder that exists (53 when only the last component is
     // missing, 76 when a folder before it is).
     std::filesystem::path existant(std::string_view chemin) const;
@@ -47,6 +52,12 @@ class PathMap {
     std::filesystem::path pourCreation(std::string_view chemin) const;
 
   private:
+    struct Decomposition {
+        std::filesystem::path racine;
+        std::vector<std::string> composants;
+    };
+    Decomposition decomposer(std::string_view chemin) const;
+
     std::map<char, std::filesystem::path> lecteurs_;
     std::map<std::string, std::filesystem::path> partages_; // key: "\\SERVER\SHARE"
     std::filesystem::path dossierRelatif_;
