@@ -112,6 +112,20 @@ void armerValidation(Form1& w) {
     w.Command4.setBackColor(CouleurAttente);
 }
 
+// The job's dialog under its screen code; true once answered OK, the window then waiting for the
+// validate button. Cancelled, the welcome picture comes back.
+bool questionnaireAccepte(Programme& p, ErreursMenu& erreurs, Form1& w, int etat,
+                          std::string_view code) {
+    p.EtatEcran = etat;
+    p.CodeQuestionnaire = std::string(code);
+    int retour = montrerQuestionnaire(p, erreurs);
+    if (retour == 0) w.Picture4.setVisible(true);
+    if (retour != 1) return false;
+    p.ui.doEvents();
+    armerValidation(w);
+    return true;
+}
+
 // Statements of the marking and of tile 8 under the menu's routine, except that a skipped one
 // (an access error) cannot be passed over: the run would go on with a file not read or not
 // written. Its fatal box ends the program before the guide changes.
@@ -187,16 +201,7 @@ class Marquage {
 };
 
 void Marquage::executer() {
-    p_.EtatEcran = 61;
-    p_.CodeQuestionnaire = "file95-8";
-    int retour = montrerQuestionnaire(p_, erreurs_);
-    if (retour == 0) {
-        w_.Picture4.setVisible(true);
-        return;
-    }
-    if (retour != 1) return;
-    p_.ui.doEvents();
-    armerValidation(w_);
+    if (!questionnaireAccepte(p_, erreurs_, w_, 61, "file95-8")) return;
 
     p_.NumeroCycle = p_.ReponsesParametres[5][2];
     cycle_ = valeurEntiere(p_.NumeroCycle);
@@ -481,16 +486,7 @@ class Demarquage {
 void Demarquage::executer() {
     // A wrong code says nothing.
     if (!verifierCodeAcces(p_.reglages, p_.ui.inputBox(inviteCodeDemarquage()))) return;
-    p_.EtatEcran = 62;
-    p_.CodeQuestionnaire = "file95-H";
-    int retour = montrerQuestionnaire(p_, erreurs_);
-    if (retour == 0) {
-        w_.Picture4.setVisible(true);
-        return;
-    }
-    if (retour != 1) return;
-    p_.ui.doEvents();
-    armerValidation(w_);
+    if (!questionnaireAccepte(p_, erreurs_, w_, 62, "file95-H")) return;
     // Answer 7 (a tiers-payant to leave aside) does not restrict it: every copy is restored.
     p_.NumeroCycle = p_.ReponsesParametres[5][2];
 
