@@ -52,7 +52,7 @@ Registre& registre() {
 }
 
 // Another workstation's atomic replace may rename a new file over the one just opened: the
-// lock then guards a file nobody else will open, so the open starts again on the new one.
+// lock then guards a file nobody else will open, so a writer's open starts again on the new one.
 constexpr int kReouverturesApresRemplacement = 5;
 
 int poserVerrou(int fd, short type, std::uint64_t debut, std::uint64_t longueur) {
@@ -102,14 +102,13 @@ OpenFile::OpenFile(std::string_view chemin, Acces acces, Partage partage, Ouvert
     if (ouverture != Ouverture::Existant) drapeaux |= O_CREAT;
 
     for (int essai = 0;; ++essai) {
-        // An existing file spelt as on the host opens without a look-up: the look-up would
-        // take that very name. Any failure goes the long way, which reports it as before.
+        // An existing file spelt as on the host (or in a folder spelt as the last look-up found
+        // it) opens without a look-up: the look-up would take that very name. Nothing is
+        // created on that guess; any failure goes the long way, which reports it as before.
         int fd = -1;
-        if (ouverture == Ouverture::Existant) {
-            if (auto exact = chemins.telQuel(chemin)) {
-                fd = ::open(exact->c_str(), drapeaux, 0666);
-                if (fd >= 0) etat->hote = std::move(*exact);
-            }
+        if (auto devine = chemins.premierEssai(chemin)) {
+            fd = ::open(devine->c_str(), drapeaux & ~O_CREAT, 0666);
+            if (fd >= 0) etat->hote = std::move(*devine);
         }
         if (fd < 0) {
             etat->hote = ouverture == Ouverture::Existant ? chemins.existant(chemin)
@@ -134,7 +133,10 @@ OpenFile::OpenFile(std::string_view chemin, Acces acces, Partage partage, Ouvert
                 ::close(fd);
                 throw erreurVerrou(err, etat->chemin);
             }
-            if (!memeFichier(st, etat->hote)) {
+            // A reader that locked a file just replaced reads the whole former version, as if it
+            // had opened a moment sooner; only a writer must not stay on it.
+            const bool lecteur = acces == Acces::Lecture && partage == Partage::LecturePartagee;
+            if (!lecteur && !memeFichier(st, etat->hote)) {
                 ::close(fd);
                 if (essai < kReouverturesApresRemplacement) continue;
                 throw FileError(ErreurVerrou, etat->chemin);

@@ -3,8 +3,10 @@
 #include "platform/files/file_error.h"
 #include "platform/text/windows1252.h"
 
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <dirent.h>
@@ -139,6 +141,22 @@ std::string nomDepuisHote(std::string_view nom) {
     return estUtf8Valide(nom) ? depuisUtf8(nom) : std::string(nom);
 }
 
+// Bounded: a folder tree is a few hundred folders; past that the memory starts again.
+struct PathMap::Orthographes {
+    static constexpr std::size_t kMax = 4096;
+    std::mutex verrou;
+    std::unordered_map<std::string, fs::path> dossiers;
+};
+
+PathMap::PathMap() : orthographes_(std::make_shared<Orthographes>()) {}
+
+void PathMap::retenirOrthographe(const fs::path& ecrit, const fs::path& trouve) const {
+    std::lock_guard g(orthographes_->verrou);
+    auto& dossiers = orthographes_->dossiers;
+    if (dossiers.size() >= Orthographes::kMax) dossiers.clear();
+    dossiers.insert_or_assign(ecrit.native(), trouve);
+}
+
 void PathMap::definirLecteur(char lettre, fs::path dossier) {
     lecteurs_[majuscule(lettre)] = std::move(dossier);
 }
@@ -195,6 +213,17 @@ std::optional<fs::path> PathMap::telQuel(std::string_view chemin) const {
     return racine;
 }
 
+std::optional<fs::path> PathMap::premierEssai(std::string_view chemin) const {
+    auto exact = telQuel(chemin);
+    if (!exact) return exact;
+    std::lock_guard g(orthographes_->verrou);
+    const auto& dossiers = orthographes_->dossiers;
+    if (dossiers.empty()) return exact;
+    auto it = dossiers.find(exact->parent_path().native());
+    if (it == dossiers.end()) return exact;
+    return it->second / exact->filename();
+}
+
 PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
     auto [racine, composants] = decomposer(chemin);
     Resolution r;
@@ -216,11 +245,16 @@ PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
     std::error_code ec;
     r.racineExiste = fs::is_directory(racine, ec);
     bool trouve = r.racineExiste;
-    for (const auto& composant : composants) {
+    fs::path ecrit = racine;
+    for (std::size_t k = 0; k < composants.size(); ++k) {
+        const std::string& composant = composants[k];
         std::optional<std::string> nom;
         if (trouve) nom = chercher(r.hote, composant, chemin);
+        if (trouve && k + 1 == composants.size() && r.hote != ecrit)
+            retenirOrthographe(ecrit, r.hote);
         trouve = nom.has_value();
         r.hote /= trouve ? *nom : nomHote(composant);
+        ecrit /= nomHote(composant);
         if (trouve) ++r.trouves;
     }
     return r;

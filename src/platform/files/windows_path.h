@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ class PathMap {
         bool complete() const { return racineExiste && trouves == composants; }
     };
 
+    PathMap();
+
     void definirLecteur(char lettre, std::filesystem::path dossier);
     // partage is "\\server\share" (either separator, any case).
     void definirPartage(std::string_view partage, std::filesystem::path dossier);
@@ -44,6 +47,10 @@ class PathMap {
     // The host path of every component spelt as written, looked up nowhere; nothing for a path
     // without a component.
     std::optional<std::filesystem::path> telQuel(std::string_view chemin) const;
+    // What an open tries before any look-up: `telQuel`, its folder spelt as the last look-up of
+    // that folder found it on the host when that differed ("r05" for "R05"). Only a guess: the
+    // open that uses it must go the long way when it fails.
+    std::optional<std::filesystem::path> premierEssai(std::string_view chemin) const;
     // The host path of a file or folder that exists (53 when only the last component is
     // missing, 76 when a folder before it is).
     std::filesystem::path existant(std::string_view chemin) const;
@@ -61,6 +68,12 @@ class PathMap {
     std::map<char, std::filesystem::path> lecteurs_;
     std::map<std::string, std::filesystem::path> partages_; // key: "\\SERVER\SHARE"
     std::filesystem::path dossierRelatif_;
+    // Folder spellings found by look-ups: host folder as written -> as found. Shared by copies
+    // (its keys are host paths, whatever the mapping).
+    struct Orthographes;
+    std::shared_ptr<Orthographes> orthographes_;
+    void retenirOrthographe(const std::filesystem::path& ecrit,
+                            const std::filesystem::path& trouve) const;
 };
 
 // The mapping the running program uses; set once from the installation settings (tests set

@@ -145,5 +145,41 @@ TEST_F(FichierOuvert, aReplacedContentStaysUnderTheSameLock) {
     EXPECT_EQ(secondeOuverture(Partage::Exclusif), 0);
 }
 
+// The suite's editor makes the patient folders "r00" to "r99"; the program asks for "R05". A
+// folder's host spelling is remembered, and forgotten as soon as the host changes it.
+TEST_F(FichierOuvert, aFolderSpeltOtherwiseOnTheHostIsFollowedWhenItChanges) {
+    const fs::path dossiers = d / "vbWPKQBT/dossier0";
+    fs::create_directories(dossiers / "r05");
+    test::ecrireOctets(dossiers / "r05/ZDO00105.CMP", "un");
+    const std::string zdo = "D:\\vbWPKQBT\\dossier0\\R05\\ZDO00105.CMP";
+    auto lire = [&](const std::string& chemin) {
+        return OpenFile(chemin, Acces::Lecture, Partage::LecturePartagee, Ouverture::Existant)
+            .lireTout();
+    };
+    EXPECT_EQ(lire(zdo), "un");
+    EXPECT_EQ(lire(zdo), "un");
+
+    // New files of that folder go in it, missing ones are still missing.
+    OpenFile(std::string("D:\\vbWPKQBT\\dossier0\\R05\\ZDO00205.CMP"), Acces::Ecriture,
+             Partage::Exclusif)
+        .ecrire(1, "neuf");
+    EXPECT_EQ(test::lireOctets(dossiers / "r05/ZDO00205.CMP"), "neuf");
+    EXPECT_FALSE(fs::exists(dossiers / "R05"));
+    try {
+        lire("D:\\vbWPKQBT\\dossier0\\R05\\ZDO00305.CMP");
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.numero(), ErreurFichierAbsent);
+    }
+
+    // Renamed on the host: the old spelling is gone, the file is found under the new one.
+    fs::rename(dossiers / "r05", dossiers / "R05");
+    test::ecrireOctets(dossiers / "R05/ZDO00105.CMP", "deux");
+    EXPECT_EQ(lire(zdo), "deux");
+    fs::rename(dossiers / "R05", dossiers / "r05");
+    test::ecrireOctets(dossiers / "r05/ZDO00105.CMP", "trois");
+    EXPECT_EQ(lire(zdo), "trois");
+}
+
 } // namespace
 } // namespace pyl
