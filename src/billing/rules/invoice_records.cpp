@@ -532,7 +532,8 @@ std::variant<ActeEcrit, ArretFacturation> enregistreActe(const ContexteFacturati
     const MontantsActe m = montantsActe(f.motRegime, a.prix, a.forfait, forfaitAjoute, taux,
                                         contexte.FacturesGratuites);
 
-    // The key is checked after the record, as its stop comes second.
+    // The opening act keys the invoice's codes; the others their coverage line's own. The key's
+    // stop comes after the record's.
     const bool premier = f.actes.empty();
     const std::string& tiersCle = premier ? f.tiersOuverture : f.tiersLigne;
     const std::string& caisseCle = premier ? f.caisseOuverture : f.caisseLigne;
