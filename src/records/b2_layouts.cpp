@@ -3,6 +3,8 @@
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -211,6 +213,34 @@ std::vector<std::string> ChargeModelesB2(ChampsB2& champs, const DefinitionsB2& 
 int ValeursChampsB2::verifie(int champ) {
     if (champ < 1 || champ > kChampsB2) throw std::out_of_range("champ B2 hors de 1 à 99"_w.str());
     return champ;
+}
+
+ValeursChampsB2& ValeursChampsB2::operator=(const ValeursChampsB2& autre) {
+    if (this == &autre) return *this;
+    const int n = std::max(dernier_, autre.dernier_);
+    for (int f = 1; f <= n; ++f) valeurs_[std::size_t(f)] = autre.valeurs_[std::size_t(f)];
+    dernier_ = autre.dernier_;
+    return *this;
+}
+
+ValeursChampsB2& ValeursChampsB2::operator=(ValeursChampsB2&& autre) noexcept {
+    if (this == &autre) return *this;
+    const int n = std::max(dernier_, autre.dernier_);
+    for (int f = 1; f <= n; ++f)
+        valeurs_[std::size_t(f)] = std::move(autre.valeurs_[std::size_t(f)]);
+    dernier_ = autre.dernier_;
+    return *this;
+}
+
+void ValeursChampsB2::nombre(int champ, std::int64_t valeur) {
+    char chiffres[24];
+    const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, valeur).ptr;
+    (*this)[champ].assign(chiffres, fin);
+}
+
+void ValeursChampsB2::effacer() {
+    for (int f = 1; f <= dernier_; ++f) valeurs_[std::size_t(f)].clear();
+    dernier_ = 0;
 }
 
 std::string ComposeEnregistrementB2(const ChampsB2& champs, int slot, ValeursChampsB2& valeurs) {

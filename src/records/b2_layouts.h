@@ -48,15 +48,26 @@ std::vector<std::string> ChargeModelesB2(ChampsB2& champs,
 // leading blank of a number joined into a message.
 class ValeursChampsB2 {
   public:
-    std::string& operator[](int champ) { return valeurs_.at(std::size_t(verifie(champ))); }
-    const std::string& operator[](int champ) const {
-        return valeurs_.at(std::size_t(verifie(champ)));
+    ValeursChampsB2() = default;
+    ValeursChampsB2(const ValeursChampsB2& autre) { *this = autre; }
+    ValeursChampsB2(ValeursChampsB2&& autre) noexcept { *this = std::move(autre); }
+    ValeursChampsB2& operator=(const ValeursChampsB2& autre);
+    ValeursChampsB2& operator=(ValeursChampsB2&& autre) noexcept;
+
+    std::string& operator[](int champ) {
+        const int f = verifie(champ);
+        if (f > dernier_) dernier_ = f;
+        return valeurs_[std::size_t(f)];
     }
-    void nombre(int champ, std::int64_t valeur) { (*this)[champ] = std::to_string(valeur); }
-    void effacer() { valeurs_.fill({}); }
+    const std::string& operator[](int champ) const { return valeurs_[std::size_t(verifie(champ))]; }
+    void nombre(int champ, std::int64_t valeur);
+    void effacer();
 
   private:
     static int verifie(int champ);
+    // A record uses its first fields only: every value past dernier_ is empty, so copies and
+    // moves stop there.
+    int dernier_ = 0;
     std::array<std::string, kChampsB2 + 1> valeurs_;
 };
 

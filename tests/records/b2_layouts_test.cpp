@@ -142,6 +142,41 @@ TEST(ComposeEnregistrementB2, paddedValuesCarryIntoTheNextRecord) {
     EXPECT_EQ(totaux.substr(1, 37), entete.substr(1, 37));
 }
 
+// A writer assigns one record's values over another's: nothing of the longer one may stay behind,
+// whatever fields either used, and a copy or a move keeps every field.
+TEST(ValeursChampsB2, copiesAndMovesKeepEveryFieldAndLeaveNoneBehind) {
+    ValeursChampsB2 longue = marques(28);
+    longue[kChampsB2] = "fin";
+    ValeursChampsB2 courte = marques(3);
+
+    ValeursChampsB2 copie = longue;
+    for (int f = 1; f <= 28; ++f) EXPECT_EQ(copie[f], longue[f]) << f;
+    EXPECT_EQ(copie[kChampsB2], "fin");
+
+    copie = courte;
+    for (int f = 1; f <= kChampsB2; ++f) EXPECT_EQ(copie[f], courte[f]) << f;
+
+    ValeursChampsB2 deplacee = std::move(longue);
+    EXPECT_EQ(deplacee[28], "b");
+    EXPECT_EQ(deplacee[kChampsB2], "fin");
+    deplacee = std::move(courte);
+    EXPECT_EQ(deplacee[3], "C");
+    for (int f = 4; f <= kChampsB2; ++f) EXPECT_EQ(deplacee[f], "") << f;
+
+    ValeursChampsB2 videe = marques(10);
+    videe.effacer();
+    videe[2] = "x";
+    ValeursChampsB2 apres = marques(12);
+    apres = videe;
+    for (int f = 1; f <= kChampsB2; ++f) EXPECT_EQ(apres[f], f == 2 ? "x" : "") << f;
+
+    ValeursChampsB2 nombres;
+    nombres.nombre(5, -1234567890123);
+    nombres.nombre(6, 0);
+    EXPECT_EQ(nombres[5], "-1234567890123");
+    EXPECT_EQ(nombres[6], "0");
+}
+
 TEST(ChargeModelesB2, reportsASlotNotTotalling128AndGoesOn) {
     const std::string fin999 =
         "TYPE ENR , 2,3 ,TY EM,1,2,NO E,2,14,PG  ,1,6,TD,1,2,ND,2,14,pgd,1,6,"

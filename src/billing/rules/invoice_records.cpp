@@ -32,7 +32,7 @@ bool siteSansDrapeau(std::string_view site) {
 }
 
 // A value of an identity-sheet table by section; empty past what the table holds.
-template <class Tableau> std::string parSection(const Tableau& tableau, int section) {
+template <class Tableau> std::string_view parSection(const Tableau& tableau, int section) {
     if (section < 0 || std::size_t(section) >= tableau.size()) return {};
     return tableau[std::size_t(section)];
 }
@@ -242,8 +242,10 @@ std::variant<std::string, ArretFacturation> finessActe(const ContexteFacturation
 
 // --- ClotureFacture ---
 
+// A line points at its first act; the values it writes are that act's but for FIN and the sums.
 struct LigneFusionnee {
-    ValeursChampsB2 valeurs;
+    const ActeEnregistre* premier = nullptr;
+    const std::string* fin = nullptr; // FIN of its last act
     std::int64_t quantite = 1, montant = 0, rembourse = 0, depense = 0, mutuelle = 0;
 };
 
@@ -258,11 +260,12 @@ bool prolonge(const ActeEnregistre& precedent, const ActeEnregistre& acte) {
 
 std::vector<LigneFusionnee> fusionne(const std::vector<ActeEnregistre>& actes) {
     std::vector<LigneFusionnee> lignes;
+    lignes.reserve(actes.size());
     for (std::size_t i = 0; i < actes.size(); ++i) {
         const ActeEnregistre& acte = actes[i];
         if (i > 0 && prolonge(actes[i - 1], acte)) {
             LigneFusionnee& l = lignes.back();
-            l.valeurs[10] = acte.valeurs[10];
+            l.fin = &acte.valeurs[10];
             ++l.quantite;
             l.montant += acte.montant;
             l.rembourse += acte.rembourse;
@@ -270,8 +273,8 @@ std::vector<LigneFusionnee> fusionne(const std::vector<ActeEnregistre>& actes) {
             l.mutuelle += acte.mutuelle;
             continue;
         }
-        lignes.push_back(
-            {acte.valeurs, 1, acte.montant, acte.rembourse, acte.depense, acte.mutuelle});
+        lignes.push_back({&acte, &acte.valeurs[10], 1, acte.montant, acte.rembourse, acte.depense,
+                          acte.mutuelle});
     }
     return lignes;
 }
@@ -387,6 +390,7 @@ std::variant<FactureOuverte, ArretFacturation> OuvertureFacture(const ContexteFa
     if (finess.size() != 9) return arretFinessDossier();
 
     FactureEnCours& f = ouverture.facture;
+    f.actes.reserve(std::size_t(kMaxActesFacture)); // each act is built in its place
     valeursType2(f.type2, d, o, finess, centre);
     const std::string regime = p(d.ligne, 12);
     if (regime == "CMU" || regime == "AME")
@@ -499,20 +503,20 @@ std::variant<ActeEcrit, ArretFacturation> enregistreActe(const ContexteFacturati
         throw std::invalid_argument("ligne d'acte de longueur " + std::to_string(acte.size()));
     const int sectionActe = int(entier(premiers(acte, 2)));
     const int section = sectionActe == 0 ? 1 : sectionActe;
-    const std::string dateActe(acte.substr(3, 8));
+    const std::string_view dateActe = acte.substr(3, 8);
     const Date date = lireAaaammjj(dateActe);
 
     auto finess = finessActe(contexte, section, date);
     if (auto* arret = std::get_if<ArretFacturation>(&finess)) return *arret;
 
     ActeEcrit ecrit;
-    const std::string slot = rogne(acte.substr(15, 4));
+    const std::string_view slot = sansBlancs(acte.substr(15, 4));
     if (!appareils && valeurNumerique(slot) == 0) ecrit.messages.push_back("Anomalie 1022");
 
-    const std::string aammjjActe = dateActe.substr(2);
+    const std::string_view aammjjActe = dateActe.substr(2);
 
-    const std::string mode = rogne(parSection(tables.ModeTraitementSection, section));
-    const std::string discipline = rogne(parSection(tables.DisciplineSection, section));
+    const std::string_view mode = sansBlancs(parSection(tables.ModeTraitementSection, section));
+    const std::string_view discipline = sansBlancs(parSection(tables.DisciplineSection, section));
     const bool forfaitAjoute = f.categorie != 6 && !appareils && f.passe == 1;
     const char drapeau = drapeauActe({.forfait = a.forfait,
                                       .categorie = f.categorie,
@@ -524,15 +528,23 @@ std::variant<ActeEcrit, ArretFacturation> enregistreActe(const ContexteFacturati
                                       .CodeSite = tables.CodeSite,
                                       .modeTraitement = mode,
                                       .discipline = discipline});
-    const std::string taux = appareils ? rogne(acte.substr(24, 3)) : f.taux;
+    const std::string_view taux = appareils ? sansBlancs(acte.substr(24, 3)) : f.taux;
     const MontantsActe m = montantsActe(f.motRegime, a.prix, a.forfait, forfaitAjoute, taux,
                                         contexte.FacturesGratuites);
 
-    ActeEnregistre e;
+    // The opening act keys the invoice's codes; the others their coverage line's own. The key's
+    // stop comes after the record's.
+    const bool premier = f.actes.empty();
+    const std::string& tiersCle = premier ? f.tiersOuverture : f.tiersLigne;
+    const std::string& caisseCle = premier ? f.caisseOuverture : f.caisseLigne;
+    if (!appareils) ecrit.cle = CleActeFacture(f.NumeroDossier, acte, tiersCle, caisseCle);
+
+    // Built in its place in the invoice, taken back out on a stop.
+    ActeEnregistre& e = f.actes.emplace_back();
     ValeursChampsB2& v = e.valeurs;
     v[1] = "3";
-    v[2] = appareils ? "" : slot; // R40: trimmed, zero-filled by its field
-    v[3] = " " + f.nir;
+    v[2] = appareils ? std::string_view() : slot; // R40: trimmed, zero-filled by its field
+    v[3].append(" ").append(f.nir);
     v[4] = f.cle;
     v[5] = "000";
     v[6] = "000000000";
@@ -541,11 +553,11 @@ std::variant<ActeEcrit, ArretFacturation> enregistreActe(const ContexteFacturati
     v[9] = aammjjActe;
     v[10] = aammjjActe;
     v[11] =
-        appareils ? rogne(acte.substr(19, 5)) : rogne(parSection(tables.CodeActeSection, section));
+        sansBlancs(appareils ? acte.substr(19, 5) : parSection(tables.CodeActeSection, section));
     v[12] = "1";
     v[13] = " ";
     v[14] = "100";
-    v[15] = std::string(1, drapeau);
+    v[15].assign(1, drapeau);
     v[16] = "00000";
     v.nombre(17, m.prixUnitaire);
     v.nombre(18, m.montant);
@@ -560,22 +572,19 @@ std::variant<ActeEcrit, ArretFacturation> enregistreActe(const ContexteFacturati
         v[24] = contexte.FacturesGratuites ? "G" : "";
     if (m.avecMutuelle) v.nombre(26, m.mutuelle);
     auto enregistrement = composeType(contexte.champs, kModeleB2Type3, 3, v);
-    if (auto* arret = std::get_if<ArretFacturation>(&enregistrement)) return *arret;
-
-    if (!appareils) {
-        // The opening act keys the invoice's codes; the others their coverage line's own.
-        const bool premier = f.actes.empty();
-        const std::string& tiers = premier ? f.tiersOuverture : f.tiersLigne;
-        const std::string& caisse = premier ? f.caisseOuverture : f.caisseLigne;
-        ecrit.cle = CleActeFacture(f.NumeroDossier, acte, tiers, caisse);
-        if (!ecrit.cle)
-            return ArretFacturation{PorteeArret::Programme,
-                                    {},
-                                    "Erreur de longueur clé acte facturé "_w + kCrLf +
-                                        f.NumeroDossier + " " + tiers + " " + caisse};
+    if (auto* arret = std::get_if<ArretFacturation>(&enregistrement)) {
+        f.actes.pop_back();
+        return *arret;
+    }
+    if (!appareils && !ecrit.cle) {
+        f.actes.pop_back();
+        return ArretFacturation{PorteeArret::Programme,
+                                {},
+                                "Erreur de longueur clé acte facturé "_w + kCrLf + f.NumeroDossier +
+                                    " " + tiersCle + " " + caisseCle};
     }
 
-    if (f.actes.empty()) f.premiereDate = aammjjActe;
+    if (premier) f.premiereDate = aammjjActe;
     f.derniereDate = aammjjActe;
 
     e.prixUnitaire = m.prixUnitaire;
@@ -585,7 +594,6 @@ std::variant<ActeEcrit, ArretFacturation> enregistreActe(const ContexteFacturati
     e.mutuelle = m.mutuelle;
     f.totalMontants += m.montant;
     f.totalRembourse += m.rembourse;
-    f.actes.push_back(std::move(e));
     return ecrit;
 }
 
@@ -607,8 +615,10 @@ std::variant<Cloture, ArretFacturation> ClotureFacture(const ContexteFacturation
     TotauxLignes totaux;
     std::int64_t lignesC = compteurs.LignesCEcrites;
     int nombreLignes = 0;
-    for (LigneFusionnee& l : fusionne(f.actes)) {
-        ValeursChampsB2& v = l.valeurs;
+    ValeursChampsB2 v; // each line's values in turn, assigned over the previous line's
+    for (const LigneFusionnee& l : fusionne(f.actes)) {
+        v = l.premier->valeurs;
+        v[10] = *l.fin;
         v.nombre(12, l.quantite);
         v.nombre(18, l.montant);
         v.nombre(20, l.rembourse);

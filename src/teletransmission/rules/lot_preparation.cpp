@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/text/numbers.h"
 #include "records/cycle_guide.h"
@@ -134,17 +135,25 @@ class Numerotation {
     int dansLot_ = 0;
 };
 
+// Text order of the upper-cased bytes. Equal bytes are equal upper-cased: they are skipped
+// without the case rule, which only the first differing bytes need.
+bool avantSansCasse(std::string_view a, std::string_view b) {
+    auto [i, j] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    while (i != a.end() && j != b.end()) {
+        const auto x = static_cast<unsigned char>(majuscule(*i));
+        const auto y = static_cast<unsigned char>(majuscule(*j));
+        if (x != y) return x < y;
+        std::tie(i, j) = std::mismatch(i + 1, a.end(), j + 1, b.end());
+    }
+    return i == a.end() && j != b.end();
+}
+
 } // namespace
 
 void trierFactures(std::vector<std::string>& factures) {
-    std::stable_sort(factures.begin(), factures.end(),
-                     [](const std::string& a, const std::string& b) {
-                         return std::lexicographical_compare(
-                             a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                                 return static_cast<unsigned char>(majuscule(x)) <
-                                        static_cast<unsigned char>(majuscule(y));
-                             });
-                     });
+    std::stable_sort(
+        factures.begin(), factures.end(),
+        [](const std::string& a, const std::string& b) { return avantSansCasse(a, b); });
 }
 
 int tailleGroupe(std::string_view orientation) {
