@@ -4,11 +4,12 @@
 // 1,000, 4,000 and 16,000 dossiers, against the I/O floor: every file of the same data root read
 // once, whole, with plain reads, in this process, the page cache warm for both. Printed per size:
 // the run's wall and CPU time, the process's peak resident memory (getrusage: the whole process,
-// so the figure of a size holds the smaller sizes run before it), the floor and the ratio, and
-// the time per dossier against the smallest size's. A run that shows a box, asks a question it
-// was not meant to, or ends on anything but a complete synthesis fails the benchmark.
-// Targets: ratio at most 3; time per dossier at 16,000 within 1.25 x that at 1,000; peak under
-// 200 MB. Each centre is written by a child process, so the builder's memory is not the peak.
+// so the figure of a size holds the smaller sizes run before it), the floor and the ratio (best
+// pass of each, and of the medians), and the time per dossier against the smallest size's. A run
+// that shows a box, asks a question it was not meant to, or ends on anything but a complete
+// synthesis fails the benchmark. Targets: ratio at most 3; time per dossier at 16,000 within 1.25 x
+// that at 1,000; peak under 200 MB. Each centre is written by a child process, so the builder's
+// memory is not the peak.
 
 #include "billing/pre_billing_run.h"
 #include "centre/centre_builder.h"
@@ -26,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -48,6 +50,7 @@ using Horloge = std::chrono::steady_clock;
 
 constexpr int kAnnee = 2024;
 constexpr int kMoisAFacturer = 12;
+constexpr int kPassages = 5;
 const std::string kCheminDonnees = "D:\\VBWPKQBT";
 const std::string kPremierLot = "Premier numéro de lot = "_w;
 
@@ -363,16 +366,10 @@ double millisecondes(Horloge::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The floor's best time over a few passes.
-double tempsPlancher(const fs::path& racine) {
-    double meilleur = 0;
-    for (int passe = 0; passe < 5; ++passe) {
-        auto debut = Horloge::now();
-        lirePlancher(racine);
-        double ms = millisecondes(Horloge::now() - debut);
-        if (passe == 0 || ms < meilleur) meilleur = ms;
-    }
-    return meilleur;
+double mediane(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 double cpuMs() {
@@ -392,7 +389,8 @@ struct LigneTableau {
     Synthese synthese;
     std::size_t fichiers = 0;
     std::uint64_t octets = 0;
-    double plancherMs = 0, murMs = 0, cpuMs = 0, rssMo = 0;
+    double plancherMs = 0, murMs = 0, cpuMs = 0, rssMo = 0; // best passes; CPU of the best run
+    double ratioMedian = 0;
 };
 
 // Printed once every benchmark has run.
@@ -402,22 +400,25 @@ class Tableau {
         if (lignes_.empty()) return;
         std::printf("\nPré-facturation complète (Cal1 jusqu'à la synthèse) rapportée au plancher "
                     "d'E/S (chaque fichier de la racine de données lu une fois)\n");
-        std::printf("%8s %8s %8s %8s %7s %8s %9s %9s %9s %6s %9s %8s\n", "dossiers", "factures",
+        std::printf("%8s %8s %8s %8s %7s %8s %9s %9s %9s %6s %6s %9s %8s\n", "dossiers", "factures",
                     "jours", "fichiers", "Mo lus", "plancher", "mur ms", "CPU ms", "µs/doss.",
-                    "ratio", "croiss.", "crête");
+                    "ratio", "méd.", "croiss.", "crête");
         const auto& [premier, base] = *lignes_.begin();
         const double parDossierBase = base.murMs * 1e3 / premier;
         for (const auto& [dossiers, l] : lignes_) {
             const double parDossier = l.murMs * 1e3 / dossiers;
-            std::printf("%8d %8ld %8ld %8zu %7.1f %8.1f %9.1f %9.1f %9.1f %6.2f %9.2f %5.0f Mo\n",
-                        dossiers, l.synthese.factures, l.synthese.facturees, l.fichiers,
-                        double(l.octets) / (1 << 20), l.plancherMs, l.murMs, l.cpuMs, parDossier,
-                        l.murMs / l.plancherMs, parDossier / parDossierBase, l.rssMo);
+            std::printf(
+                "%8d %8ld %8ld %8zu %7.1f %8.1f %9.1f %9.1f %9.1f %6.2f %6.2f %9.2f %5.0f Mo\n",
+                dossiers, l.synthese.factures, l.synthese.facturees, l.fichiers,
+                double(l.octets) / (1 << 20), l.plancherMs, l.murMs, l.cpuMs, parDossier,
+                l.murMs / l.plancherMs, l.ratioMedian, parDossier / parDossierBase, l.rssMo);
         }
-        std::printf("ratio = mur / plancher (objectif <= 3) ; croiss. = µs par dossier / celui de "
+        std::printf("plancher, mur : meilleur de %d passages, chaque passage de pré-facturation "
+                    "précédé d'une lecture du plancher ;\nratio = mur / plancher (objectif <= 3) "
+                    "; méd. = le même rapport des médianes ; croiss. = µs par dossier / celui de "
                     "%d dossiers (objectif <= 1.25) ;\ncrête = pic de mémoire résidente du "
                     "processus (getrusage, ru_maxrss ; objectif < 200 Mo à 16 000)\n",
-                    premier);
+                    kPassages, premier);
     }
     void noter(int dossiers, LigneTableau ligne) { lignes_[dossiers] = ligne; }
 
@@ -442,29 +443,34 @@ void prefacturationComplete(benchmark::State& state) {
         return;
     }
     const auto [fichiers, octets] = lirePlancher(centre.donnees());
-    const double plancher = tempsPlancher(centre.donnees());
 
-    Horloge::duration mur{};
-    double cpu = 0;
+    // The machine may be shared: each run follows a floor pass, so that both see the same load,
+    // and each side keeps its best pass.
+    std::vector<double> planchers, murs, cpus;
     for (auto _ : state) {
+        auto debut = Horloge::now();
+        lirePlancher(centre.donnees());
+        planchers.push_back(millisecondes(Horloge::now() - debut));
         const double cpuDebut = cpuMs();
-        const auto debut = Horloge::now();
+        debut = Horloge::now();
         std::string ecart = prog.executer(synthese);
-        mur += Horloge::now() - debut;
-        cpu += cpuMs() - cpuDebut;
+        murs.push_back(millisecondes(Horloge::now() - debut));
+        cpus.push_back(cpuMs() - cpuDebut);
         if (!ecart.empty()) {
             state.SkipWithError(ecart.c_str());
             return;
         }
     }
-    const double n = double(state.iterations());
+    const auto meilleur = std::min_element(murs.begin(), murs.end()) - murs.begin();
+    const double plancher = *std::min_element(planchers.begin(), planchers.end());
     LigneTableau ligne{.synthese = synthese,
                        .fichiers = fichiers,
                        .octets = octets,
                        .plancherMs = plancher,
-                       .murMs = millisecondes(mur) / n,
-                       .cpuMs = cpu / n,
-                       .rssMo = rssCreteMo()};
+                       .murMs = murs[std::size_t(meilleur)],
+                       .cpuMs = cpus[std::size_t(meilleur)],
+                       .rssMo = rssCreteMo(),
+                       .ratioMedian = mediane(murs) / mediane(planchers)};
     state.counters["plancher_ms"] = plancher;
     state.counters["cpu_ms"] = ligne.cpuMs;
     state.counters["ratio"] = ligne.murMs / plancher;
@@ -477,7 +483,7 @@ BENCHMARK(prefacturationComplete)
     ->Arg(4000)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(kPassages)
     ->UseRealTime();
 
 } // namespace

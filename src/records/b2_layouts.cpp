@@ -253,16 +253,21 @@ std::string ComposeEnregistrementB2(const ChampsB2& champs, int slot, ValeursCha
         if (longueur < 0) throw std::invalid_argument("champ B2 de longueur négative"_w.str());
         auto l = std::size_t(longueur);
         std::string& v = valeurs[f];
-        // In place, once per act: the last l characters zero-filled, or the first l blank-filled.
+        // The record first, then the value from it: the last l characters zero-filled, or the
+        // first l blank-filled. A value already padded is left as it is.
+        const std::size_t debut = enregistrement.size();
         if (champs.TypesChampsB2[s][std::size_t(f)] == ChampNumerique) {
-            if (v.size() > l)
-                v.erase(0, v.size() - l);
-            else
-                v.insert(0, l - v.size(), '0');
+            if (v.size() >= l) {
+                enregistrement.append(v, v.size() - l, l);
+            } else {
+                enregistrement.append(l - v.size(), '0');
+                enregistrement += v;
+            }
         } else {
-            v.resize(l, ' ');
+            enregistrement.append(v, 0, l);
+            if (v.size() < l) enregistrement.append(l - v.size(), ' ');
         }
-        enregistrement += v;
+        if (v.size() != l) v.assign(enregistrement, debut, l);
     }
     return enregistrement;
 }
