@@ -1,0 +1,271 @@
+// The batches that follow the pre-billing in a monthly cycle, each against its own I/O floor:
+// the files that batch reads, read once, whole, with plain reads, in this process, the page
+// cache warm for both. The cycle is made once per centre size (1,000, 4,000 and 16,000
+// dossiers): the synthetic centre of the pre-billing benchmark, pre-billed for cycle 502 in the
+// child process that writes it. Its drive is then copied, and every pass starts from that copy
+// put back, outside the timed part, on a program newly loaded at its main window (the marking
+// ends the program). Per batch and size: the run's wall and CPU time, the floor and the ratio
+// (best pass of each, and of the medians), the time per dossier against the smallest size's, and
+// the peak resident memory of the passes (VmHWM, cleared before them; the program's loads
+// between passes included). A run that shows a box it was not meant to, asks a question, or
+// does not leave its result (the B2 files, the guide's mark, the filled list) fails its
+// benchmark. No targets: these are measured only.
+//
+// What each floor reads, found from the runs:
+// - B2 files (EcrireFichiersB2, from the validate button): guidefac (the cycle's record),
+//   verroufac (the billing lock), FAC502-B (the invoices), FAC502-C (the act lines), FAC502-S
+//   (absent here: no device), the saved answers of the pre-billing job (absent here: its dialog
+//   is not run). The destination table and the B2 layouts are the main window's, read at its
+//   load; FAC502-A and -H are not read.
+// - Marking (marquage, from its dialog, to its end box): guidefac, verroufac, FAC502-B,
+//   FAC502-C, and each month file its act lines name.
+// - Invoice list (ListeFacturesCycle): FAC502-B.
+
+#include "bench/bench_common.h"
+
+#include "billing/cycle_marking_run.h"
+#include "billing/rules/cycle_marking.h"
+#include "documents/invoice_list.h"
+#include "platform/text/numbers.h"
+#include "platform/text/windows1252.h"
+#include "records/cycle_guide.h"
+#include "shell/main_menu.h"
+#include "teletransmission/b2_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pyl {
+namespace {
+
+using namespace bench;
+
+constexpr std::size_t kLongueurFacture = 384;
+constexpr std::size_t kLongueurEntreeF = 64; // code, blanks, relative path, blanks, row
+
+std::string lire(const fs::path& chemin) {
+    std::ifstream f(chemin, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// A pre-billed cycle of one size and the copy of its drive, for every batch of that size.
+struct CyclePrefacture {
+    CentrePrefacturation centre;
+    std::optional<Instantane> instantane;
+    long factures = 0;
+
+    explicit CyclePrefacture(int dossiers) : centre(dossiers, true) {
+        if (!centre.ecrit()) return;
+        instantane.emplace(centre.lecteurD());
+        factures = long(fs::file_size(centre.facture('B')) / kLongueurFacture);
+    }
+    bool pret() const { return instantane.has_value() && factures > 0; }
+    fs::path fichier(const std::string& nom) const { return centre.donnees() / (nom + ".CMP"); }
+};
+
+CyclePrefacture& cycle(int dossiers) {
+    static std::map<int, std::unique_ptr<CyclePrefacture>> cycles;
+    auto& c = cycles[dossiers];
+    if (!c) c = std::make_unique<CyclePrefacture>(dossiers);
+    return *c;
+}
+
+std::string legende(int premier) {
+    char texte[512];
+    std::snprintf(texte, sizeof texte,
+                  "plancher, mur : meilleur de %d passages, chacun sur les fichiers du cycle "
+                  "remis en l'état, précédé d'une lecture du plancher ;\nratio = mur / plancher ; "
+                  "méd. = le même rapport des médianes ; croiss. = µs par dossier / celui de %d "
+                  "dossiers ;\ncrête = pic de mémoire résidente pendant les passages (VmHWM, "
+                  "remis à zéro avant eux) ; pas d'objectif\n",
+                  kPassages, premier);
+    return texte;
+}
+
+// The boxes and questions of a run that should have shown none; empty when there were none.
+std::string sansBoite(const UiSansPersonne& ui) {
+    if (!ui.messages.empty()) return "boîte inattendue : " + ProgrammeCentre::derniere(ui.messages);
+    if (!ui.saisies.empty()) return "question inattendue : " + versUtf8(ui.saisies.back());
+    return {};
+}
+
+// One batch measured on the cycle of the benchmark's size.
+void mesurerLot(benchmark::State& state, Tableau& tableau,
+                const std::function<std::vector<fs::path>(const CyclePrefacture&)>& lus,
+                const std::function<std::string(ProgrammeCentre&, const CyclePrefacture&)>& lot) {
+    const int dossiers = int(state.range(0));
+    CyclePrefacture& c = cycle(dossiers);
+    if (!c.pret()) {
+        state.SkipWithError("le cycle n'a pas pu être pré-facturé");
+        return;
+    }
+    c.instantane->restaurer();
+    const std::vector<fs::path> plancher = lus(c);
+    const Lu lu = lireFichiers(plancher);
+    std::unique_ptr<ProgrammeCentre> prog;
+    LigneTableau ligne{.factures = c.factures, .fichiers = lu.fichiers, .octets = lu.octets};
+    oublierCrete();
+    const bool fait = mesurer(
+        state, ligne, [&] { lireFichiers(plancher); },
+        [&] {
+            prog->ui.messages.clear();
+            prog->ui.saisies.clear();
+            return lot(*prog, c);
+        },
+        [&] {
+            prog.reset();
+            c.instantane->restaurer();
+            prog = std::make_unique<ProgrammeCentre>(c.centre.centre());
+        });
+    ligne.rssMo = creteDepuisMo();
+    prog.reset();
+    c.instantane->restaurer();
+    if (!fait) return;
+    compteurs(state, ligne, dossiers);
+    tableau.noter(dossiers, ligne);
+}
+
+// ---- B2 files.
+
+Tableau tableauB2("Fichiers B2 (EcrireFichiersB2, du bouton de validation au rapport) rapportés au "
+                  "plancher d'E/S (guidefac, verroufac, FAC502-B, -C, -S, réponses de la "
+                  "pré-facturation)",
+                  false, legende);
+
+std::vector<fs::path> lusB2(const CyclePrefacture& c) {
+    return {c.fichier("guidefac"), c.fichier("verroufac"),
+            c.centre.facture('B'), c.centre.facture('C'),
+            c.centre.facture('S'), c.centre.centre().dossierBasic() / "file95-3.CMP"};
+}
+
+std::string ecrireB2(ProgrammeCentre& prog, const CyclePrefacture& c) {
+    Programme& p = *prog.p;
+    try {
+        EcrireFichiersB2(p);
+    } catch (const ProgrammeTermine&) {
+        return "fin du programme après : " + ProgrammeCentre::derniere(prog.ui.messages);
+    }
+    if (std::string ecart = sansBoite(prog.ui); !ecart.empty()) return ecart;
+    if (p.EtatEcran != 12) return "l'écriture n'est pas allée à son terme";
+    // FAC502-F lists the files, and each is there in whole records: the drive put back before
+    // the pass held none of them.
+    const std::string liste = lire(c.centre.facture('F'));
+    if (liste.empty() || liste.size() % kLongueurEntreeF != 0)
+        return "FAC502-F de " + std::to_string(liste.size()) + " octets";
+    for (std::size_t k = 0; k < liste.size(); k += kLongueurEntreeF) {
+        std::string relatif(sansBlancs(std::string_view(liste).substr(k + 8, 30)));
+        std::replace(relatif.begin(), relatif.end(), '\\', '/');
+        const fs::path b2 = c.centre.lecteurD() / relatif;
+        if (!fs::is_regular_file(b2) || fs::file_size(b2) == 0 || fs::file_size(b2) % 128 != 0)
+            return "fichier B2 absent ou incomplet : " + versUtf8(relatif);
+    }
+    return {};
+}
+
+void fichiersB2(benchmark::State& state) {
+    mesurerLot(state, tableauB2, lusB2, ecrireB2);
+}
+
+// ---- Marking.
+
+Tableau tableauMarquage("Marquage du cycle (marquage, de son questionnaire à sa boîte de fin) "
+                        "rapporté au plancher d'E/S (guidefac, verroufac, FAC502-B, -C, les mois "
+                        "de ses lignes d'actes)",
+                        false, legende);
+
+std::vector<fs::path> lusMarquage(const CyclePrefacture& c) {
+    std::vector<fs::path> lus = {c.fichier("guidefac"), c.fichier("verroufac"),
+                                 c.centre.facture('B'), c.centre.facture('C')};
+    const std::string factures = lire(c.centre.facture('B'));
+    const std::string lignes = lire(c.centre.facture('C'));
+    std::set<std::string> mois;
+    for (const ElementMarquage& e : elementsMarquage(factures, lignes).elements)
+        mois.insert(std::string(e.mois()));
+    for (const std::string& m : mois)
+        lus.push_back(c.centre.donnees() / ("base" + m.substr(0, 3)) / ("AD" + m + ".CMP"));
+    return lus;
+}
+
+std::string marquer(ProgrammeCentre& prog, const CyclePrefacture& c) {
+    Programme& p = *prog.p;
+    prog.ui.surModal = [&](Form& f) {
+        p.ReponsesParametres[5][2] = kCycle;
+        p.RetourQuestionnaire = 1;
+        prog.ui.unload(f);
+    };
+    ErreursMenu erreurs(p);
+    try {
+        marquage(p, erreurs);
+        return "le marquage n'a pas fini le programme ; dernière boîte : " +
+               ProgrammeCentre::derniere(prog.ui.messages);
+    } catch (const ProgrammeTermine&) {
+    }
+    if (prog.ui.messages.size() != 1 || prog.ui.messages[0] != messageMarquageTermine())
+        return "boîte inattendue : " + ProgrammeCentre::derniere(prog.ui.messages);
+    if (!prog.ui.saisies.empty()) return "question inattendue : " + versUtf8(prog.ui.saisies[0]);
+    const std::string guide = lire(c.fichier("guidefac"));
+    const std::size_t position =
+        std::size_t(valeurNumerique(kCycle) - kPremierNumeroCycle) * kLongueurRepereCycle;
+    if (guide.size() < position + kLongueurRepereCycle ||
+        !estMarque(std::string_view(guide).substr(position, kLongueurRepereCycle)))
+        return "le cycle n'est pas marqué dans guidefac";
+    const std::string bilan = p.form1.Text1.text();
+    if (valeurNumerique(bilan.substr(0, bilan.find(" actes marqu"))) < 1)
+        return "aucun acte marqué : " + versUtf8(bilan.substr(0, 80));
+    return {};
+}
+
+void marquageCycle(benchmark::State& state) {
+    mesurerLot(state, tableauMarquage, lusMarquage, marquer);
+}
+
+// ---- Invoice list.
+
+Tableau tableauListe("Liste des factures du cycle (ListeFacturesCycle, jusqu'aux options) "
+                     "rapportée au plancher d'E/S (FAC502-B)",
+                     false, legende);
+
+std::vector<fs::path> lusListe(const CyclePrefacture& c) {
+    return {c.centre.facture('B')};
+}
+
+std::string listerFactures(ProgrammeCentre& prog, const CyclePrefacture& c) {
+    Programme& p = *prog.p;
+    p.NumeroCycle = kCycle;
+    ListeFacturesCycle(p);
+    if (std::string ecart = sansBoite(prog.ui); !ecart.empty()) return ecart;
+    if (p.EtatEcran != 13) return "la liste n'est pas venue";
+    if (p.form1.grille5.grid().rows() != c.factures + 1)
+        return std::to_string(p.form1.grille5.grid().rows() - 1) + " lignes pour " +
+               std::to_string(c.factures) + " factures";
+    if (lire(c.centre.facture('L')).empty()) return "FAC502-L est vide";
+    return {};
+}
+
+void listeFactures(benchmark::State& state) {
+    mesurerLot(state, tableauListe, lusListe, listerFactures);
+}
+
+#define PYL_LOT_DU_CYCLE(f)                                                                        \
+    BENCHMARK(f)                                                                                   \
+        ->Arg(1000)                                                                                \
+        ->Arg(4000)                                                                                \
+        ->Arg(16000)                                                                               \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(kPassages)                                                                    \
+        ->UseRealTime()
+
+PYL_LOT_DU_CYCLE(fichiersB2);
+PYL_LOT_DU_CYCLE(marquageCycle);
+PYL_LOT_DU_CYCLE(listeFactures);
+
+} // namespace
+} // namespace pyl
