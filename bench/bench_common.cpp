@@ -1,4 +1,4 @@
-#include "bench/bench_common.h"
+#include "bench_common.h"
 
 #include "billing/pre_billing_run.h"
 #include "centre/centre_main_window.h"
@@ -14,6 +14,7 @@
 #include <iterator>
 #include <regex>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -330,7 +331,7 @@ Instantane::Instantane(fs::path racine)
     fs::remove_all(copie_);
     fs::copy(racine_, copie_, fs::copy_options::recursive);
     for (const auto& e : fs::recursive_directory_iterator(racine_)) {
-        const fs::path relatif = fs::relative(e.path(), racine_);
+        const fs::path relatif = e.path().lexically_relative(racine_);
         fichiers_[relatif] =
             e.is_regular_file() ? Etat{e.file_size(), e.last_write_time()} : Etat{};
     }
@@ -344,7 +345,7 @@ void Instantane::restaurer() const {
     std::vector<fs::path> ajoutes;
     std::map<fs::path, Etat> absents = fichiers_;
     for (const auto& e : fs::recursive_directory_iterator(racine_)) {
-        const fs::path relatif = fs::relative(e.path(), racine_);
+        const fs::path relatif = e.path().lexically_relative(racine_);
         const auto it = fichiers_.find(relatif);
         if (it == fichiers_.end()) {
             ajoutes.push_back(e.path());
@@ -394,6 +395,8 @@ double rssCreteMo() {
 }
 
 void oublierCrete() {
+    // What the earlier benchmarks freed goes back to the system first, or it would stay the peak.
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 

@@ -1,27 +1,27 @@
 // The batches that follow the pre-billing in a monthly cycle, each against its own I/O floor:
 // the files that batch reads, read once, whole, with plain reads, in this process, the page
 // cache warm for both. The cycle is made once per centre size (1,000, 4,000 and 16,000
-// dossiers): the synthetic centre of the pre-billing benchmark, pre-billed for cycle 502 in the
-// child process that writes it. Its drive is then copied, and every pass starts from that copy
-// put back, outside the timed part, on a program newly loaded at its main window (the marking
-// ends the program). Per batch and size: the run's wall and CPU time, the floor and the ratio
-// (best pass of each, and of the medians), the time per dossier against the smallest size's, and
-// the peak resident memory of the passes (VmHWM, cleared before them; the program's loads
-// between passes included). A run that shows a box it was not meant to, asks a question, or
-// does not leave its result (the B2 files, the guide's mark, the filled list) fails its
-// benchmark. No targets: these are measured only.
+// dossiers; 8,000 for the marking's largest, see below): the synthetic centre of the pre-billing
+// benchmark, pre-billed for cycle 502 in the child process that writes it. Its drive is then
+// copied, and every pass starts from that copy put back, outside the timed part, on a program newly
+// loaded at its main window (the marking ends the program). Per batch and size: the run's wall and
+// CPU time, the floor and the ratio (best pass of each, and of the medians), the time per dossier
+// against the smallest size's, and the peak resident memory of the passes (VmHWM, cleared before
+// them; the program's loads between passes included). A run that shows a box it was not meant to,
+// asks a question, or does not leave its result (the B2 files, the guide's mark, the filled list)
+// fails its benchmark. No targets: these are measured only.
 //
-// What each floor reads, found from the runs:
+// What each floor reads (every file the run opens to read, the program's load before it aside):
 // - B2 files (EcrireFichiersB2, from the validate button): guidefac (the cycle's record),
-//   verroufac (the billing lock), FAC502-B (the invoices), FAC502-C (the act lines), FAC502-S
-//   (absent here: no device), the saved answers of the pre-billing job (absent here: its dialog
-//   is not run). The destination table and the B2 layouts are the main window's, read at its
-//   load; FAC502-A and -H are not read.
+//   verroufac (the billing lock), FAC502-B (the invoices), FAC502-C and FAC502-S (the lines
+//   the records are composed from), the saved answers of the pre-billing job (absent here: the
+//   answers are set without its dialog). The destination table and the B2 layouts are the main
+//   window's, read at its load; FAC502-A and -H are not read.
 // - Marking (marquage, from its dialog, to its end box): guidefac, verroufac, FAC502-B,
 //   FAC502-C, and each month file its act lines name.
 // - Invoice list (ListeFacturesCycle): FAC502-B.
 
-#include "bench/bench_common.h"
+#include "bench_common.h"
 
 #include "billing/cycle_marking_run.h"
 #include "billing/rules/cycle_marking.h"
@@ -90,6 +90,19 @@ std::string legende(int premier) {
     return texte;
 }
 
+// Printed at exit, in the reverse order of their definitions: B2 files, marking, invoice list.
+Tableau tableauListe("Liste des factures du cycle (ListeFacturesCycle, jusqu'aux options) "
+                     "rapportée au plancher d'E/S (FAC502-B)",
+                     false, legende);
+Tableau tableauMarquage("Marquage du cycle (marquage, de son questionnaire à sa boîte de fin) "
+                        "rapporté au plancher d'E/S (guidefac, verroufac, FAC502-B, -C, les mois "
+                        "de ses lignes d'actes)",
+                        false, legende);
+Tableau tableauB2("Fichiers B2 (EcrireFichiersB2, du bouton de validation au rapport) rapportés au "
+                  "plancher d'E/S (guidefac, verroufac, FAC502-B, -C, -S, réponses de la "
+                  "pré-facturation)",
+                  false, legende);
+
 // The boxes and questions of a run that should have shown none; empty when there were none.
 std::string sansBoite(const UiSansPersonne& ui) {
     if (!ui.messages.empty()) return "boîte inattendue : " + ProgrammeCentre::derniere(ui.messages);
@@ -135,11 +148,6 @@ void mesurerLot(benchmark::State& state, Tableau& tableau,
 
 // ---- B2 files.
 
-Tableau tableauB2("Fichiers B2 (EcrireFichiersB2, du bouton de validation au rapport) rapportés au "
-                  "plancher d'E/S (guidefac, verroufac, FAC502-B, -C, -S, réponses de la "
-                  "pré-facturation)",
-                  false, legende);
-
 std::vector<fs::path> lusB2(const CyclePrefacture& c) {
     return {c.fichier("guidefac"), c.fichier("verroufac"),
             c.centre.facture('B'), c.centre.facture('C'),
@@ -175,11 +183,6 @@ void fichiersB2(benchmark::State& state) {
 }
 
 // ---- Marking.
-
-Tableau tableauMarquage("Marquage du cycle (marquage, de son questionnaire à sa boîte de fin) "
-                        "rapporté au plancher d'E/S (guidefac, verroufac, FAC502-B, -C, les mois "
-                        "de ses lignes d'actes)",
-                        false, legende);
 
 std::vector<fs::path> lusMarquage(const CyclePrefacture& c) {
     std::vector<fs::path> lus = {c.fichier("guidefac"), c.fichier("verroufac"),
@@ -229,10 +232,6 @@ void marquageCycle(benchmark::State& state) {
 
 // ---- Invoice list.
 
-Tableau tableauListe("Liste des factures du cycle (ListeFacturesCycle, jusqu'aux options) "
-                     "rapportée au plancher d'E/S (FAC502-B)",
-                     false, legende);
-
 std::vector<fs::path> lusListe(const CyclePrefacture& c) {
     return {c.centre.facture('B')};
 }
@@ -258,14 +257,15 @@ void listeFactures(benchmark::State& state) {
     BENCHMARK(f)                                                                                   \
         ->Arg(1000)                                                                                \
         ->Arg(4000)                                                                                \
-        ->Arg(16000)                                                                               \
         ->Unit(benchmark::kMillisecond)                                                            \
         ->Iterations(kPassages)                                                                    \
         ->UseRealTime()
 
-PYL_LOT_DU_CYCLE(fichiersB2);
-PYL_LOT_DU_CYCLE(marquageCycle);
-PYL_LOT_DU_CYCLE(listeFactures);
+PYL_LOT_DU_CYCLE(fichiersB2)->Arg(16000);
+// A month of more than 9,999 slots cannot be marked (a copy names its slot in four digits), and
+// December at 16,000 dossiers holds about 15,600: the marking's largest centre is 8,000.
+PYL_LOT_DU_CYCLE(marquageCycle)->Arg(8000);
+PYL_LOT_DU_CYCLE(listeFactures)->Arg(16000);
 
 } // namespace
 } // namespace pyl

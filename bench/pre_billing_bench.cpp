@@ -11,7 +11,7 @@
 // that at 1,000; peak under 200 MB. Each centre is written by a child process, so the builder's
 // memory is not the peak.
 
-#include "bench/bench_common.h"
+#include "bench_common.h"
 
 #include <cstdio>
 #include <string>
