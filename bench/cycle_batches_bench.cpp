@@ -48,7 +48,6 @@ namespace {
 
 using namespace bench;
 
-constexpr std::size_t kLongueurFacture = 384;
 constexpr std::size_t kLongueurEntreeF = 64; // code, blanks, relative path, blanks, row
 
 std::string lire(const fs::path& chemin) {
@@ -65,7 +64,7 @@ struct CyclePrefacture {
     explicit CyclePrefacture(int dossiers) : centre(dossiers, true) {
         if (!centre.ecrit()) return;
         instantane.emplace(centre.lecteurD());
-        factures = long(fs::file_size(centre.facture('B')) / kLongueurFacture);
+        factures = long(fs::file_size(centre.facture('B')) / kLongueurEnteteFacture);
     }
     bool pret() const { return instantane.has_value() && factures > 0; }
     fs::path fichier(const std::string& nom) const { return centre.donnees() / (nom + ".CMP"); }
