@@ -97,26 +97,23 @@ MoisPresenceVerrouille::MoisPresenceVerrouille(const std::string& chemin,
               return OpenFile(chemin, Acces::LectureEcriture, Partage::Exclusif,
                               Ouverture::CreerSiAbsent);
           },
-          avertir)) {
-    verifierLongueur();
-}
-
-void MoisPresenceVerrouille::verifierLongueur() const {
-    if (fichier_.longueur() % kLongueurFichePresence != 0)
+          avertir)),
+      contenu_(fichier_.lireTout()) {
+    if (contenu_.size() % kLongueurFichePresence != 0)
         throw FichierPresenceEndommage(fichier_.chemin());
 }
 
 std::size_t MoisPresenceVerrouille::nombreFiches() const {
-    return std::size_t(fichier_.longueur() / kLongueurFichePresence);
+    return contenu_.size() / kLongueurFichePresence;
 }
 
 std::vector<FichePresence> MoisPresenceVerrouille::lireFiches() const {
-    return decouperFiches(fichier_.lireTout(), fichier_.chemin());
+    return decouperFiches(contenu_, fichier_.chemin());
 }
 
 FichePresence MoisPresenceVerrouille::lireFiche(std::size_t s) const {
     if (s < 1 || s > nombreFiches()) return {};
-    return {fichier_.lire(positionFiche(s), kLongueurFichePresence)};
+    return {contenu_.substr(std::size_t(positionFiche(s) - 1), kLongueurFichePresence)};
 }
 
 void MoisPresenceVerrouille::ecrireFiche(std::size_t s, const FichePresence& fiche) {
@@ -126,6 +123,7 @@ void MoisPresenceVerrouille::ecrireFiche(std::size_t s, const FichePresence& fic
         throw std::invalid_argument("fiche de présence de "_w + std::to_string(fiche.texte.size()) +
                                     " caractères"_w);
     fichier_.ecrire(positionFiche(s), fiche.texte);
+    contenu_.replace(std::size_t(positionFiche(s) - 1), kLongueurFichePresence, fiche.texte);
 }
 
 bool MoisPresenceVerrouille::changerJours(std::size_t s, int dossier, int premierJour,

@@ -74,6 +74,7 @@ std::vector<FichePresence> lireMoisPresence(const std::string& chemin,
 
 // A month file held read-write under its lock, for the changes of marking and unmarking: each
 // write is one slot, in place, so days typed meanwhile in other slots are never overwritten.
+// The slots are read once, when the lock is taken: while it is held nobody else writes them.
 class MoisPresenceVerrouille {
   public:
     // Waits through `avertir` while another workstation holds the file; missing: created empty.
@@ -93,8 +94,8 @@ class MoisPresenceVerrouille {
     void fermer() { fichier_.fermer(); }
 
   private:
-    void verifierLongueur() const;
     OpenFile fichier_;
+    std::string contenu_; // the file as it stands, the writes made through this object included
 };
 
 } // namespace pyl
