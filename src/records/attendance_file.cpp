@@ -26,7 +26,7 @@ int FichePresence::numeroDossier() const {
 
 int FichePresence::section(int NombreSections) const {
     if (NombreSections <= 1) return 1;
-    int s = int(valeurNumerique(texte.size() > 5 ? texte.substr(5, 2) : std::string()));
+    int s = int(valeurNumerique(texte.size() > 5 ? std::string_view(texte).substr(5, 2) : ""));
     return s < 1 || s > NombreSections ? 1 : s;
 }
 

@@ -1,5 +1,8 @@
 #include "records/field_masks.h"
 
+#include <array>
+#include <cstring>
+
 #include "platform/text/numbers.h"
 
 namespace pyl {
@@ -56,9 +59,14 @@ MasquesDossier construireMasques(const TableLongueurs& table) {
 }
 
 int entreeMasque(std::string_view masque, std::string_view etiquette) {
-    std::string cherchee = aGauche(etiquette, kLargeurEtiquette);
+    // Every item of every patient file is looked up here: the first byte sorts out most entries.
+    std::array<char, kLargeurEtiquette> cherchee;
+    cherchee.fill(' ');
+    etiquette.copy(cherchee.data(), kLargeurEtiquette);
     for (std::size_t p = 0; p + kLargeurEtiquette <= masque.size(); p += kLargeurEtiquette)
-        if (masque.substr(p, kLargeurEtiquette) == cherchee) return int(p / kLargeurEtiquette) + 1;
+        if (masque[p] == cherchee[0] &&
+            std::memcmp(masque.data() + p, cherchee.data(), kLargeurEtiquette) == 0)
+            return int(p / kLargeurEtiquette) + 1;
     return 0;
 }
 

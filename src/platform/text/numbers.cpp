@@ -153,14 +153,7 @@ std::int64_t centimesMontant(std::string_view texte) {
     return centimes(valeurMontant(texte));
 }
 
-double valeurNumerique(std::string_view texte) {
-    // Most texts are a few plain digits (dates, codes, counts): their exact value, directly.
-    if (!texte.empty() && texte.size() <= 15 &&
-        std::all_of(texte.begin(), texte.end(), [](char c) { return estChiffre(c); })) {
-        std::int64_t entier = 0;
-        for (char c : texte) entier = entier * 10 + (c - '0');
-        return double(entier);
-    }
+double valeurNumeriqueTexte(std::string_view texte) {
     std::string nombre;
     bool signe = false, point = false;
     for (char c : texte) {

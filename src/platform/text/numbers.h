@@ -21,7 +21,18 @@ inline constexpr double kFrancsParEuro = 6.55957;
 // The numeric value of a text: blanks (space, tab, line feed) skipped anywhere, one optional
 // sign before the first digit, '.' the decimal separator, any other character ends the number;
 // no digit gives 0. "12 5" reads 125, "123,45" reads 123.
-double valeurNumerique(std::string_view texte);
+double valeurNumeriqueTexte(std::string_view texte);
+// The same; inline because most texts are a few plain digits (dates, codes, counts), read
+// millions of times in a billing run: their exact value, directly.
+inline double valeurNumerique(std::string_view texte) {
+    if (texte.empty() || texte.size() > 15) return valeurNumeriqueTexte(texte);
+    std::int64_t entier = 0;
+    for (char c : texte) {
+        if (c < '0' || c > '9') return valeurNumeriqueTexte(texte);
+        entier = entier * 10 + (c - '0');
+    }
+    return double(entier);
+}
 
 // Whole cents of an amount: magnitude × 100 + 0.001, truncated, with the amount's sign. An
 // amount whose cents do not fit in 64 bits (or an infinite one) is an input error,
