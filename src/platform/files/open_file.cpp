@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,9 @@ struct EtatFichier {
     int fd = -1;
     Acces acces = Acces::Lecture;
     Partage partage = Partage::Libre;
+    // A reader under a shared lock: nobody writes the file while it is open (every writer locks
+    // it), so its length is the one read once the lock was taken.
+    std::optional<std::uint64_t> longueurFixe;
 
     EtatFichier();
     ~EtatFichier();
@@ -123,20 +127,28 @@ OpenFile::OpenFile(std::string_view chemin, Acces acces, Partage partage, Ouvert
                                 etat->chemin);
             throw erreurSysteme(err, etat->chemin);
         }
+        // A reader that locked a file just replaced reads the whole former version, as if it
+        // had opened a moment sooner; only a writer must not stay on it.
+        const bool lecteur = acces == Acces::Lecture && partage == Partage::LecturePartagee &&
+                             ouverture != Ouverture::Vider;
+        const int verrou = lecteur ? poserVerrou(fd, F_RDLCK, 0, 0) : 0;
         struct stat st {};
         if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
             ::close(fd);
             throw FileError(ErreurAcces, etat->chemin, "dossier");
         }
-        if (partage != Partage::Libre) {
+        if (lecteur) {
+            if (verrou) {
+                ::close(fd);
+                throw erreurVerrou(verrou, etat->chemin);
+            }
+            etat->longueurFixe = std::uint64_t(st.st_size);
+        } else if (partage != Partage::Libre) {
             if (int err = poserVerrou(fd, typeDeBase(partage), 0, 0)) {
                 ::close(fd);
                 throw erreurVerrou(err, etat->chemin);
             }
-            // A reader that locked a file just replaced reads the whole former version, as if it
-            // had opened a moment sooner; only a writer must not stay on it.
-            const bool lecteur = acces == Acces::Lecture && partage == Partage::LecturePartagee;
-            if (!lecteur && !memeFichier(st, etat->hote)) {
+            if (!memeFichier(st, etat->hote)) {
                 ::close(fd);
                 if (essai < kReouverturesApresRemplacement) continue;
                 throw FileError(ErreurVerrou, etat->chemin);
@@ -186,6 +198,7 @@ const EtatFichier& OpenFile::etatOuvert() const {
 
 std::uint64_t OpenFile::longueur() const {
     const auto& e = etatOuvert();
+    if (e.longueurFixe) return *e.longueurFixe;
     struct stat st {};
     if (::fstat(e.fd, &st) != 0) throw erreurSysteme(errno, e.chemin);
     return std::uint64_t(st.st_size);

@@ -68,6 +68,8 @@ class OpenFile {
     const std::string& chemin() const;
     const std::filesystem::path& cheminHote() const;
 
+    // A reader under a shared lock gets the length read when its lock was taken: no writer can
+    // change the file while it holds it.
     std::uint64_t longueur() const;
     std::string lire(std::uint64_t position, std::size_t longueur) const;
     std::string lireTout() const;
