@@ -172,6 +172,7 @@ MsgBoxResult UiSansPersonne::answerMessage(const MessageBoxRequest& r) {
 
 std::optional<std::string> UiSansPersonne::answerInput(const InputBoxRequest& r) {
     saisies.push_back(r.prompt);
+    if (auto it = tapes.find(r.prompt); it != tapes.end()) return it->second;
     if (r.prompt.find(kPremierLot) != std::string::npos && r.options.defaultText == "0")
         return std::string("1");
     return r.options.defaultText;
@@ -204,7 +205,7 @@ CentrePrefacturation::CentrePrefacturation(int dossiers, bool prefacture)
       centre_(racine_) {
     fs::remove_all(racine_);
     centre_.cible(test::kCentreNord);
-    centre_.installation({.utilisateur = "DEMO", .motDePasse = "DEMO"});
+    centre_.installation({.utilisateur = "DEMO", .motDePasse = "DEMO", .codeAcces = kCodeAcces});
     std::fflush(nullptr);
     const pid_t enfant = ::fork();
     if (enfant == 0) {
@@ -326,8 +327,8 @@ Lu lireFichiers(const std::vector<fs::path>& fichiers) {
     return lu;
 }
 
-Instantane::Instantane(fs::path racine)
-    : racine_(std::move(racine)), copie_(racine_.string() + ".instantane") {
+Instantane::Instantane(fs::path racine, const std::string& nom)
+    : racine_(std::move(racine)), copie_(racine_.string() + "." + nom) {
     fs::remove_all(copie_);
     fs::copy(racine_, copie_, fs::copy_options::recursive);
     for (const auto& e : fs::recursive_directory_iterator(racine_)) {

@@ -33,14 +33,17 @@ inline constexpr int kMoisAFacturer = 12;
 inline constexpr int kPassages = 5;
 inline const std::string kCheminDonnees = "D:\\VBWPKQBT";
 inline const std::string kCycle = "502";
+inline const std::string kCodeAcces = "123"; // the installation's, hashed in pyl.ini
 
 // Nobody at the screen: every box is kept, message boxes get their default answer, and so do
-// input boxes except the first-lot prompt, whose default 0 is no lot (it is answered 1). A modal
-// form is left to `surModal`, when set.
+// input boxes except the first-lot prompt, whose default 0 is no lot (it is answered 1), and the
+// prompts of `tapes`, answered what it holds for them. A modal form is left to `surModal`, when
+// set.
 class UiSansPersonne : public HeadlessUi {
   public:
     std::vector<std::string> messages;
     std::vector<std::string> saisies;
+    std::map<std::string, std::string> tapes; // prompt, what is typed
     std::function<void(Form&)> surModal;
 
   protected:
@@ -109,11 +112,12 @@ Lu lireArborescence(const fs::path& racine);
 // These files read once, whole; one that does not exist is passed over.
 Lu lireFichiers(const std::vector<fs::path>& fichiers);
 
-// The files of a folder tree as they stand, copied beside it, to put back after a run that
-// changes them: what the run added goes, what it changed comes back with its old date.
+// The files of a folder tree as they stand, copied beside it (under the suffix `nom`, one per
+// state kept of the same tree), to put back after a run that changes them: what the run added
+// goes, what it changed comes back with its old date.
 class Instantane {
   public:
-    explicit Instantane(fs::path racine);
+    explicit Instantane(fs::path racine, const std::string& nom = "instantane");
     ~Instantane();
     void restaurer() const;
 

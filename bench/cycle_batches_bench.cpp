@@ -26,8 +26,12 @@
 #include "billing/cycle_marking_run.h"
 #include "billing/rules/cycle_marking.h"
 #include "documents/invoice_list.h"
+#include "documents/invoice_list_options.h"
+#include "documents/official_form_invoices.h"
+#include "documents/rules/invoice_list_summary.h"
 #include "platform/text/numbers.h"
 #include "platform/text/windows1252.h"
+#include "records/attendance_copy.h"
 #include "records/cycle_guide.h"
 #include "shell/main_menu.h"
 #include "teletransmission/b2_writer.h"
@@ -55,11 +59,15 @@ std::string lire(const fs::path& chemin) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// A pre-billed cycle of one size and the copy of its drive, for every batch of that size.
+// A pre-billed cycle of one size and the copy of its drive, for every batch of that size; for
+// the unmarking, the same cycle marked and the copy of that drive.
 struct CyclePrefacture {
     CentrePrefacturation centre;
     std::optional<Instantane> instantane;
+    std::optional<Instantane> marque;
     long factures = 0;
+    long joursMarques = 0;
+    std::string ecartMarquage; // why the marking of the copy failed
 
     explicit CyclePrefacture(int dossiers) : centre(dossiers, true) {
         if (!centre.ecrit()) return;
@@ -89,7 +97,16 @@ std::string legende(int premier) {
     return texte;
 }
 
-// Printed at exit, in the reverse order of their definitions: B2 files, marking, invoice list.
+// Printed at exit, in the reverse order of their definitions: B2 files, marking, invoice list,
+// unmarking, official form.
+Tableau tableauFormulaire("Factures sur le formulaire officiel (cal6, de l'appel à la fin du "
+                          "document, option 8 de la liste) rapportées au plancher d'E/S "
+                          "(FAC502-C, 11495.wmf, les dossiers facturés)",
+                          false, legende);
+Tableau tableauDemarquage("Démarquage du cycle (demarquage, tuile 8, du code d'accès à son bilan) "
+                          "rapporté au plancher d'E/S (verroufac, inout502, guidefac, les mois "
+                          "de ses copies)",
+                          false, legende);
 Tableau tableauListe("Liste des factures du cycle (ListeFacturesCycle, jusqu'aux options) "
                      "rapportée au plancher d'E/S (FAC502-B)",
                      false, legende);
@@ -109,33 +126,53 @@ std::string sansBoite(const UiSansPersonne& ui) {
     return {};
 }
 
-// One batch measured on the cycle of the benchmark's size.
+// A batch's run, or its untimed step before it: an empty text when it went as it should, else
+// what went wrong.
+using Lot = std::function<std::string(ProgrammeCentre&, const CyclePrefacture&)>;
+
+// One batch measured on the cycle of the benchmark's size, every pass on the drive `depart`
+// gives (the pre-billed one unless told; none when it could not be made, `ecart` then says why).
+// `avant`, when set, runs on the newly loaded program outside the timed part; what it says went
+// wrong fails the benchmark.
+struct Depart {
+    const Instantane* etat = nullptr;
+    std::string ecart;
+};
 void mesurerLot(benchmark::State& state, Tableau& tableau,
                 const std::function<std::vector<fs::path>(const CyclePrefacture&)>& lus,
-                const std::function<std::string(ProgrammeCentre&, const CyclePrefacture&)>& lot) {
+                const Lot& lot, const Lot& avant = {},
+                const std::function<Depart(CyclePrefacture&)>& depart = {}) {
     const int dossiers = int(state.range(0));
     CyclePrefacture& c = cycle(dossiers);
     if (!c.pret()) {
         state.SkipWithError("le cycle n'a pas pu être pré-facturé");
         return;
     }
-    c.instantane->restaurer();
+    const Depart d = depart ? depart(c) : Depart{&*c.instantane, {}};
+    if (!d.etat) {
+        state.SkipWithError(d.ecart.c_str());
+        return;
+    }
+    d.etat->restaurer();
     const std::vector<fs::path> plancher = lus(c);
     const Lu lu = lireFichiers(plancher);
     std::unique_ptr<ProgrammeCentre> prog;
+    std::string ecartAvant;
     LigneTableau ligne{.factures = c.factures, .fichiers = lu.fichiers, .octets = lu.octets};
     oublierCrete();
     const bool fait = mesurer(
         state, ligne, [&] { lireFichiers(plancher); },
         [&] {
+            if (!ecartAvant.empty()) return ecartAvant;
             prog->ui.messages.clear();
             prog->ui.saisies.clear();
             return lot(*prog, c);
         },
         [&] {
             prog.reset();
-            c.instantane->restaurer();
+            d.etat->restaurer();
             prog = std::make_unique<ProgrammeCentre>(c.centre.centre());
+            if (avant) ecartAvant = avant(*prog, c);
         });
     ligne.rssMo = creteDepuisMo();
     prog.reset();
@@ -143,6 +180,18 @@ void mesurerLot(benchmark::State& state, Tableau& tableau,
     if (!fait) return;
     compteurs(state, ligne, dossiers);
     tableau.noter(dossiers, ligne);
+}
+
+fs::path fichierMois(const CyclePrefacture& c, const std::string& aaaamm) {
+    return c.centre.donnees() / ("base" + aaaamm.substr(0, 3)) / ("AD" + aaaamm + ".CMP");
+}
+
+bool cycleMarque(const CyclePrefacture& c) {
+    const std::string guide = lire(c.fichier("guidefac"));
+    const std::size_t position =
+        std::size_t(valeurNumerique(kCycle) - kPremierNumeroCycle) * kLongueurRepereCycle;
+    return guide.size() >= position + kLongueurRepereCycle &&
+           estMarque(std::string_view(guide).substr(position, kLongueurRepereCycle));
 }
 
 // ---- B2 files.
@@ -191,8 +240,7 @@ std::vector<fs::path> lusMarquage(const CyclePrefacture& c) {
     std::set<std::string> mois;
     for (const ElementMarquage& e : elementsMarquage(factures, lignes).elements)
         mois.insert(std::string(e.mois()));
-    for (const std::string& m : mois)
-        lus.push_back(c.centre.donnees() / ("base" + m.substr(0, 3)) / ("AD" + m + ".CMP"));
+    for (const std::string& m : mois) lus.push_back(fichierMois(c, m));
     return lus;
 }
 
@@ -213,12 +261,7 @@ std::string marquer(ProgrammeCentre& prog, const CyclePrefacture& c) {
     if (prog.ui.messages.size() != 1 || prog.ui.messages[0] != messageMarquageTermine())
         return "boîte inattendue : " + ProgrammeCentre::derniere(prog.ui.messages);
     if (!prog.ui.saisies.empty()) return "question inattendue : " + versUtf8(prog.ui.saisies[0]);
-    const std::string guide = lire(c.fichier("guidefac"));
-    const std::size_t position =
-        std::size_t(valeurNumerique(kCycle) - kPremierNumeroCycle) * kLongueurRepereCycle;
-    if (guide.size() < position + kLongueurRepereCycle ||
-        !estMarque(std::string_view(guide).substr(position, kLongueurRepereCycle)))
-        return "le cycle n'est pas marqué dans guidefac";
+    if (!cycleMarque(c)) return "le cycle n'est pas marqué dans guidefac";
     const std::string bilan = p.form1.Text1.text();
     if (valeurNumerique(bilan.substr(0, bilan.find(" actes marqu"))) < 1)
         return "aucun acte marqué : " + versUtf8(bilan.substr(0, 80));
@@ -227,6 +270,71 @@ std::string marquer(ProgrammeCentre& prog, const CyclePrefacture& c) {
 
 void marquageCycle(benchmark::State& state) {
     mesurerLot(state, tableauMarquage, lusMarquage, marquer);
+}
+
+// ---- Unmarking (tile 8).
+
+// The days a marking's end text says it marked.
+long joursMarques(const std::string& bilan) {
+    return long(valeurNumerique(bilan.substr(0, bilan.find(" actes marqu"))));
+}
+
+// The cycle marked once, untimed, from the pre-billed drive, and that drive kept.
+Depart cycleMarqueUneFois(CyclePrefacture& c) {
+    if (!c.marque && c.ecartMarquage.empty()) {
+        c.instantane->restaurer();
+        {
+            ProgrammeCentre prog(c.centre.centre());
+            c.ecartMarquage = marquer(prog, c);
+            c.joursMarques = joursMarques(prog.p->form1.Text1.text());
+        }
+        if (c.ecartMarquage.empty()) c.marque.emplace(c.centre.lecteurD(), "marque");
+    }
+    if (!c.marque) return {nullptr, "le cycle n'a pas pu être marqué : " + c.ecartMarquage};
+    return {&*c.marque, {}};
+}
+
+std::vector<fs::path> lusDemarquage(const CyclePrefacture& c) {
+    const fs::path copies = c.fichier("inout" + kCycle);
+    std::vector<fs::path> lus = {c.fichier("verroufac"), copies, c.fichier("guidefac")};
+    std::set<std::string> mois;
+    for (const CopiePresence& k : decouperCopiesPresence(lire(copies)))
+        mois.insert(std::string(k.mois()));
+    for (const std::string& m : mois) lus.push_back(fichierMois(c, m));
+    return lus;
+}
+
+std::string demarquer(ProgrammeCentre& prog, const CyclePrefacture& c) {
+    Programme& p = *prog.p;
+    prog.ui.tapes[inviteCodeDemarquage()] = kCodeAcces;
+    prog.ui.surModal = [&](Form& f) {
+        p.ReponsesParametres[5][2] = kCycle;
+        p.RetourQuestionnaire = 1;
+        prog.ui.unload(f);
+    };
+    ErreursMenu erreurs(p);
+    try {
+        demarquage(p, erreurs);
+    } catch (const ProgrammeTermine&) {
+        return "fin du programme après : " + ProgrammeCentre::derniere(prog.ui.messages);
+    }
+    if (!prog.ui.messages.empty())
+        return "boîte inattendue : " + ProgrammeCentre::derniere(prog.ui.messages);
+    if (prog.ui.saisies != std::vector<std::string>{inviteCodeDemarquage()})
+        return "question inattendue : " + versUtf8(prog.ui.saisies.back());
+    // A refused code or cycle stops before its dialog's screen or says nothing: the screen and
+    // the end text tell a run that did its work.
+    if (p.EtatEcran != 62) return "le démarquage n'est pas allé à son terme";
+    const std::string bilan = p.form1.Text1.text();
+    if (bilan != texteDemarquage(int(c.joursMarques), {}))
+        return "bilan inattendu pour " + std::to_string(c.joursMarques) +
+               " jours marqués : " + versUtf8(bilan.substr(0, 160));
+    if (cycleMarque(c)) return "le cycle est encore marqué dans guidefac";
+    return {};
+}
+
+void demarquageCycle(benchmark::State& state) {
+    mesurerLot(state, tableauDemarquage, lusDemarquage, demarquer, {}, cycleMarqueUneFois);
 }
 
 // ---- Invoice list.
@@ -252,6 +360,67 @@ void listeFactures(benchmark::State& state) {
     mesurerLot(state, tableauListe, lusListe, listerFactures);
 }
 
+// ---- Invoices on the official form (option 8 of the list).
+
+// Dossier number of an invoice record, characters 41-45.
+constexpr std::size_t kPositionDossier = 40;
+
+std::vector<fs::path> lusFormulaire(const CyclePrefacture& c) {
+    std::vector<fs::path> lus = {c.centre.facture('C'), c.centre.centre().racine() / "11495.wmf"};
+    const std::string factures = lire(c.centre.facture('B'));
+    std::set<std::string> dossiers;
+    for (std::size_t k = 0; k + kLongueurEnteteFacture <= factures.size();
+         k += kLongueurEnteteFacture)
+        dossiers.insert(factures.substr(k + kPositionDossier, 5));
+    for (const std::string& d : dossiers) {
+        fs::path rangee = "r";
+        rangee += d.substr(3);
+        lus.push_back(c.centre.donnees() / "dossier0" / rangee / ("ZDO" + d + ".CMP"));
+    }
+    return lus;
+}
+
+// Untimed: the list shown, option 8's range panel over it (first to last invoice), the
+// answers of "file95-U" as its dialog leaves them (the form picture, no shift).
+std::string preparerFormulaire(ProgrammeCentre& prog, const CyclePrefacture& c) {
+    Programme& p = *prog.p;
+    p.NumeroCycle = kCycle;
+    ListeFacturesCycle(p);
+    if (p.EtatEcran != 13 || p.form1.grille5.grid().rows() != c.factures + 1)
+        return "la liste n'est pas venue";
+    Option1_MouseDown(p, {}, 8);
+    auto& r = p.ReponsesParametres;
+    r[6][2] = "15012025";
+    r[7][2] = "OUI";
+    r[8][2] = r[9][2] = "";
+    r[10][2] = r[11][2] = "0";
+    r[12][2] = "DR MARTIN";
+    r[13][2] = "123 456 789 00012";
+    r[14][2] = "A-12";
+    r[15][2] = "01012024";
+    r[16][2] = "01022024";
+    return sansBoite(prog.ui);
+}
+
+std::string imprimerFormulaires(ProgrammeCentre& prog, const CyclePrefacture& c) {
+    Programme& p = *prog.p;
+    cal6(p);
+    if (std::string ecart = sansBoite(prog.ui); !ecart.empty()) return ecart;
+    // Only a document ended with a page drawn is kept: a run that printed nothing has none.
+    const auto& documents = prog.imprimantes.currentRecording().documents();
+    if (documents.size() != 1)
+        return std::to_string(documents.size()) + " documents imprimés au lieu d'un";
+    if (long(documents[0].pages.size()) != c.factures)
+        return std::to_string(documents[0].pages.size()) + " pages pour " +
+               std::to_string(c.factures) + " factures";
+    if (!p.form1.grille5.visible()) return "la liste n'est pas revenue";
+    return {};
+}
+
+void facturesFormulaire(benchmark::State& state) {
+    mesurerLot(state, tableauFormulaire, lusFormulaire, imprimerFormulaires, preparerFormulaire);
+}
+
 #define PYL_LOT_DU_CYCLE(f)                                                                        \
     BENCHMARK(f)                                                                                   \
         ->Arg(1000)                                                                                \
@@ -265,6 +434,9 @@ PYL_LOT_DU_CYCLE(fichiersB2)->Arg(16000);
 // December at 16,000 dossiers holds about 15,600: the marking's largest centre is 8,000.
 PYL_LOT_DU_CYCLE(marquageCycle)->Arg(8000);
 PYL_LOT_DU_CYCLE(listeFactures)->Arg(16000);
+// Its largest centre is the marking's, the cycle it starts from.
+PYL_LOT_DU_CYCLE(demarquageCycle)->Arg(8000);
+PYL_LOT_DU_CYCLE(facturesFormulaire)->Arg(16000);
 
 } // namespace
 } // namespace pyl
