@@ -4,12 +4,15 @@
 // dossiers; 8,000 for the marking's largest, see below): the synthetic centre of the pre-billing
 // benchmark, pre-billed for cycle 502 in the child process that writes it. Its drive is then
 // copied, and every pass starts from that copy put back, outside the timed part, on a program newly
-// loaded at its main window (the marking ends the program). Per batch and size: the run's wall and
+// loaded at its main window (the marking ends the program). The unmarking starts from the same
+// cycle marked once (untimed, the marking checked as its own benchmark checks it), whose drive is
+// copied in turn. Per batch and size: the run's wall and
 // CPU time, the floor and the ratio (best pass of each, and of the medians), the time per dossier
 // against the smallest size's, and the peak resident memory of the passes (VmHWM, cleared before
 // them; the program's loads between passes included). A run that shows a box it was not meant to,
-// asks a question, or does not leave its result (the B2 files, the guide's mark, the filled list)
-// fails its benchmark. No targets: these are measured only.
+// asks a question, or does not leave its result (the B2 files, the guide's mark, the filled list,
+// the days the marking gave back and the mark gone, one printed page per invoice) fails its
+// benchmark. No targets: these are measured only.
 //
 // What each floor reads (every file the run opens to read, the program's load before it aside):
 // - B2 files (EcrireFichiersB2, from the validate button): guidefac (the cycle's record),
@@ -20,6 +23,15 @@
 // - Marking (marquage, from its dialog, to its end box): guidefac, verroufac, FAC502-B,
 //   FAC502-C, and each month file its act lines name.
 // - Invoice list (ListeFacturesCycle): FAC502-B.
+// - Unmarking (demarquage, tile 8, from its access code to its end text): guidefac (read by its
+//   dialog, then written), verroufac, inout502 (the copies the marking kept), and each month
+//   file the copies name. The access code is checked against its hash in pyl.ini, read at the
+//   program's load: a password hash, about 90 ms whatever the centre's size.
+// - Official form (cal6, from its call, the list shown, option 8's range and the answers of
+//   "file95-U" given, to the end of the document): 11495.wmf (the form picture, opened twice:
+//   the metafile to draw and the picture shown), FAC502-C, and the patient file of each invoiced
+//   dossier. The invoices come from the list's rows, the tables from the main window's load:
+//   FAC502-A and -B are not read.
 
 #include "bench_common.h"
 
