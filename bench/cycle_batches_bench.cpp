@@ -142,14 +142,15 @@ std::string sansBoite(const UiSansPersonne& ui) {
 // what went wrong.
 using Lot = std::function<std::string(ProgrammeCentre&, const CyclePrefacture&)>;
 
-// One batch measured on the cycle of the benchmark's size, every pass on the drive `depart`
-// gives (the pre-billed one unless told; none when it could not be made, `ecart` then says why).
-// `avant`, when set, runs on the newly loaded program outside the timed part; what it says went
-// wrong fails the benchmark.
+// The drive a batch's passes start from; none when it could not be made, `ecart` then says why.
 struct Depart {
     const Instantane* etat = nullptr;
     std::string ecart;
 };
+
+// One batch measured on the cycle of the benchmark's size, every pass on the drive `depart`
+// gives (the pre-billed one unless told). `avant`, when set, runs on the newly loaded program
+// outside the timed part; what it says went wrong fails the benchmark.
 void mesurerLot(benchmark::State& state, Tableau& tableau,
                 const std::function<std::vector<fs::path>(const CyclePrefacture&)>& lus,
                 const Lot& lot, const Lot& avant = {},
@@ -332,9 +333,9 @@ std::string demarquer(ProgrammeCentre& prog, const CyclePrefacture& c) {
     }
     if (!prog.ui.messages.empty())
         return "boîte inattendue : " + ProgrammeCentre::derniere(prog.ui.messages);
-    if (prog.ui.saisies != std::vector<std::string>{inviteCodeDemarquage()})
-        return "question inattendue : " + versUtf8(prog.ui.saisies.back());
-    // A refused code or cycle stops before its dialog's screen or says nothing: the screen and
+    for (const std::string& s : prog.ui.saisies)
+        if (s != inviteCodeDemarquage()) return "question inattendue : " + versUtf8(s);
+    // A refused code ends the job before its dialog without a word: the dialog's screen code and
     // the end text tell a run that did its work.
     if (p.EtatEcran != 62) return "le démarquage n'est pas allé à son terme";
     const std::string bilan = p.form1.Text1.text();
