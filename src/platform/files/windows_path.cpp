@@ -213,15 +213,19 @@ std::optional<fs::path> PathMap::telQuel(std::string_view chemin) const {
     return racine;
 }
 
-std::optional<fs::path> PathMap::premierEssai(std::string_view chemin) const {
-    auto exact = telQuel(chemin);
-    if (!exact) return exact;
+fs::path PathMap::orthographeConnue(const fs::path& exact) const {
     std::lock_guard g(orthographes_->verrou);
     const auto& dossiers = orthographes_->dossiers;
     if (dossiers.empty()) return exact;
-    auto it = dossiers.find(exact->parent_path().native());
+    auto it = dossiers.find(exact.parent_path().native());
     if (it == dossiers.end()) return exact;
-    return it->second / exact->filename();
+    return it->second / exact.filename();
+}
+
+std::optional<fs::path> PathMap::premierEssai(std::string_view chemin) const {
+    auto exact = telQuel(chemin);
+    if (!exact) return exact;
+    return orthographeConnue(*exact);
 }
 
 PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
@@ -236,6 +240,14 @@ PathMap::Resolution PathMap::resoudre(std::string_view chemin) const {
         struct stat st {};
         if (::lstat(exact.c_str(), &st) == 0) {
             r.hote = std::move(exact);
+            r.racineExiste = true;
+            r.trouves = r.composants;
+            return r;
+        }
+        // Then its folder as a walk last found it, when that was spelt otherwise.
+        fs::path connu = orthographeConnue(exact);
+        if (connu != exact && ::lstat(connu.c_str(), &st) == 0) {
+            r.hote = std::move(connu);
             r.racineExiste = true;
             r.trouves = r.composants;
             return r;

@@ -5,8 +5,10 @@
 // "/" both separate; "." is skipped and ".." goes up without leaving the mapped root.
 // Every component is found case-insensitively (Windows-1252 upper-casing, accents included): the
 // exact name first, then a scan of the folder; two names of a folder that differ only by case
-// are ambiguous. Host names are UTF-8 (a host name that is not valid UTF-8 is read as
-// Windows-1252). A name not found is taken as written, so new files get the program's spelling.
+// are ambiguous. A folder found spelt otherwise on the host is remembered, and that spelling
+// tried next (after the exact one): a guess the look-up checks, never a listing kept. Host
+// names are UTF-8 (a host name that is not valid UTF-8 is read as Windows-1252). A name not
+// found is taken as written, so new files get the program's spelling.
 // Errors carry the path as given: 76 for an unknown drive or share or a missing folder, 53 for a
 // missing last component, 52 for an empty path, an ambiguous name or a component holding a
 // control byte (below 0x20, NUL included).
@@ -74,6 +76,8 @@ class PathMap {
     std::shared_ptr<Orthographes> orthographes_;
     void retenirOrthographe(const std::filesystem::path& ecrit,
                             const std::filesystem::path& trouve) const;
+    // `exact` (a host path as written) with its folder as remembered, or as it is.
+    std::filesystem::path orthographeConnue(const std::filesystem::path& exact) const;
 };
 
 // The mapping the running program uses; set once from the installation settings (tests set

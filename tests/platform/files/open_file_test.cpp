@@ -1,6 +1,7 @@
 #include "platform/files/open_file.h"
 
 #include "platform/files/file_error.h"
+#include "platform/files/file_system.h"
 #include "platform/files/windows_path.h"
 #include "support/temporary_drives.h"
 #include "support/test_support.h"
@@ -158,6 +159,7 @@ TEST_F(FichierOuvert, aFolderSpeltOtherwiseOnTheHostIsFollowedWhenItChanges) {
     };
     EXPECT_EQ(lire(zdo), "un");
     EXPECT_EQ(lire(zdo), "un");
+    EXPECT_TRUE(existe(zdo));
 
     // New files of that folder go in it, missing ones are still missing.
     OpenFile(std::string("D:\\vbWPKQBT\\dossier0\\R05\\ZDO00205.CMP"), Acces::Ecriture,
@@ -175,6 +177,8 @@ TEST_F(FichierOuvert, aFolderSpeltOtherwiseOnTheHostIsFollowedWhenItChanges) {
     // Renamed on the host: the old spelling is gone, the file is found under the new one.
     fs::rename(dossiers / "r05", dossiers / "R05");
     test::ecrireOctets(dossiers / "R05/ZDO00105.CMP", "deux");
+    EXPECT_TRUE(existe(zdo));
+    EXPECT_FALSE(existe("D:\\vbWPKQBT\\dossier0\\R05\\ZDO00305.CMP"));
     EXPECT_EQ(lire(zdo), "deux");
     fs::rename(dossiers / "R05", dossiers / "r05");
     test::ecrireOctets(dossiers / "r05/ZDO00105.CMP", "trois");
