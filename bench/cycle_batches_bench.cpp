@@ -257,13 +257,19 @@ std::vector<fs::path> lusMarquage(const CyclePrefacture& c) {
     return lus;
 }
 
-std::string marquer(ProgrammeCentre& prog, const CyclePrefacture& c) {
+// The job's dialog answered with the pre-billed cycle and closed with OK.
+void repondreCycle(ProgrammeCentre& prog) {
     Programme& p = *prog.p;
-    prog.ui.surModal = [&](Form& f) {
+    prog.ui.surModal = [&prog, &p](Form& f) {
         p.ReponsesParametres[5][2] = kCycle;
         p.RetourQuestionnaire = 1;
         prog.ui.unload(f);
     };
+}
+
+std::string marquer(ProgrammeCentre& prog, const CyclePrefacture& c) {
+    Programme& p = *prog.p;
+    repondreCycle(prog);
     ErreursMenu erreurs(p);
     try {
         marquage(p, erreurs);
@@ -320,11 +326,7 @@ std::vector<fs::path> lusDemarquage(const CyclePrefacture& c) {
 std::string demarquer(ProgrammeCentre& prog, const CyclePrefacture& c) {
     Programme& p = *prog.p;
     prog.ui.tapes[inviteCodeDemarquage()] = kCodeAcces;
-    prog.ui.surModal = [&](Form& f) {
-        p.ReponsesParametres[5][2] = kCycle;
-        p.RetourQuestionnaire = 1;
-        prog.ui.unload(f);
-    };
+    repondreCycle(prog);
     ErreursMenu erreurs(p);
     try {
         demarquage(p, erreurs);
