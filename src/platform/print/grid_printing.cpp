@@ -22,11 +22,7 @@ Reglages noter(const Printer& p) {
 }
 
 void rendre(Printer& p, const Reglages& r) {
-    p.setFontName(r.police.name);
-    p.setFontSize(r.police.size);
-    p.setFontBold(r.police.bold);
-    p.setFontItalic(r.police.italic);
-    p.setFontUnderline(r.police.underline);
+    p.setFont(r.police);
     p.setOrientation(r.orientation);
     p.setForeColour(r.couleur);
     p.setDrawWidth(r.epaisseur);
@@ -136,11 +132,7 @@ class ImpressionGrille {
         const std::string& texte = g_.textMatrix(r, c);
         if (blanc(texte)) return;
         CellFont police = g_.cellFont(r, c);
-        p_.setFontName(police.name);
-        p_.setFontSize(police.size);
-        p_.setFontBold(police.bold);
-        p_.setFontItalic(false);
-        p_.setFontUnderline(false);
+        p_.setFont({.name = police.name, .size = police.size, .bold = police.bold});
         p_.setForeColour(g_.cellForeColour(r, c));
 
         int alignement = int(g_.cellAlignment(r, c));

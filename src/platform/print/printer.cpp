@@ -74,6 +74,14 @@ void Printer::setFontUnderline(bool on) {
     font_.underline = on;
 }
 
+void Printer::setFont(const PrinterFont& f) {
+    setFontName(f.name);
+    setFontSize(f.size);
+    setFontBold(f.bold);
+    setFontItalic(f.italic);
+    setFontUnderline(f.underline);
+}
+
 void Printer::setOrientation(Orientation o) {
     check();
     orientation_ = o;

@@ -78,6 +78,8 @@ class Printer {
     void setFontUnderline(bool on);
     bool fontUnderline() const { return font_.underline; }
     const PrinterFont& font() const { return font_; }
+    // The five settings in the order above (a font read back is set again as it stands).
+    void setFont(const PrinterFont& f);
 
     void setOrientation(Orientation o);
     Orientation orientation() const { return orientation_; }

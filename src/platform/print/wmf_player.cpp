@@ -348,11 +348,7 @@ struct EtatImprimante {
 };
 
 void dessinerTexte(Printer& imprimante, const MetafileShape& s, int x, int y) {
-    imprimante.setFontName(s.font.name);
-    imprimante.setFontSize(s.font.size);
-    imprimante.setFontBold(s.font.bold);
-    imprimante.setFontItalic(s.font.italic);
-    imprimante.setFontUnderline(s.font.underline);
+    imprimante.setFont(s.font);
     imprimante.setForeColour(s.textColour);
     double px = x + s.x1, py = y + s.y1;
     int largeur = imprimante.textWidth(s.text);
@@ -401,11 +397,7 @@ void playMetafile(Printer& imprimante, const Metafile& image, int x, int y) {
             break;
         }
     }
-    imprimante.setFontName(avant.police.name);
-    imprimante.setFontSize(avant.police.size);
-    imprimante.setFontBold(avant.police.bold);
-    imprimante.setFontItalic(avant.police.italic);
-    imprimante.setFontUnderline(avant.police.underline);
+    imprimante.setFont(avant.police);
     imprimante.setForeColour(avant.couleur);
     imprimante.setDrawWidth(avant.largeur);
     imprimante.setCurrentX(avant.x);
